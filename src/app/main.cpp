@@ -1,0 +1,5 @@
+#include "app/Program.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
+    return RunProgram(instance, showCommand);
+}

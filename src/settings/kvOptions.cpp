@@ -1,0 +1,19 @@
+#include "settings/kvOptions.h"
+
+#include "library/Paths.h"
+
+TOptions* Options = nullptr;
+
+TOptions::TOptions(const std::string& exePath, const FileProbe& isFile)
+    : ConfigFile(ExtractFilePath(exePath) + "Config.cfg") {
+    UseRegistry = !isFile(ConfigFile);
+    SetDefaults();
+}
+
+void TOptions::SetDefaults() {
+    Method = dmFlash;
+    Select = soSequential;
+    Opacity = 150;
+    Flash = 20;
+    Interval = 4;
+}

@@ -1,0 +1,169 @@
+#include "ui/Application.h"
+
+#include "app/TestHooks.h"
+#include "ui/AppText.h"
+#include "ui/Form.h"
+
+namespace ui {
+
+TApplication* Application = nullptr;
+
+namespace {
+constexpr wchar_t kClassName[] = L"TApplication";
+
+std::wstring TitleOf(const std::wstring& exePath) {
+    return ApplicationTitle(std::wstring_view(exePath), [](std::wstring& s) {
+        if (!s.empty())
+            CharLowerBuffW(s.data(), static_cast<DWORD>(s.size()));
+    });
+}
+} // namespace
+
+TApplication::TApplication(HINSTANCE instance)
+    : instance_(instance), title_(TitleOf(ExeNameWide())) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = &TApplication::WindowProc;
+    wc.hInstance = instance_;
+    wc.hIcon = LoadIconW(instance_, L"MAINICON");
+    wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
+    wc.lpszClassName = kClassName;
+    RegisterClassExW(&wc);
+    // A caption window of no size in the middle of the screen: invisible, yet it
+    // gives the owned forms one shared taskbar button while it is shown.
+    const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
+    const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
+    handle_.reset(CreateWindowExW(0, kClassName, title_.c_str(),
+                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
+                                      WS_CLIPSIBLINGS,
+                                  x, y, 0, 0, nullptr, nullptr, instance_, this));
+    Application = this;
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    Application = nullptr;
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal) {
+    TForm* raw = form.get();
+    forms_.push_back({std::move(form), std::move(clearGlobal)});
+    raw->Create();
+}
+
+void TApplication::ShowMainForm(int showCommand) {
+    TForm* main = MainForm();
+    if (!main)
+        return;
+    switch (showCommand) {
+    case SW_SHOWMINNOACTIVE:
+        // Started minimized without activation: nothing shows until the user
+        // brings the control window up.
+        break;
+    case SW_SHOWMAXIMIZED:
+        main->ShowMaximized();
+        break;
+    default:
+        main->Show();
+        break;
+    }
+}
+
+void TApplication::Run() {
+    MSG msg;
+    while (!terminated_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0 || got == -1) {
+            terminated_ = true;
+            break;
+        }
+        bool handled = false;
+        const HWND active = GetActiveWindow();
+        for (auto& owned : forms_) {
+            if (owned.form->Handle() && owned.form->Handle() == active) {
+                handled = owned.form->PreTranslateMessage(msg);
+                break;
+            }
+        }
+        if (!handled) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+}
+
+void TApplication::Terminate() { PostQuitMessage(0); }
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) {
+        OwnedForm owned = std::move(forms_.back());
+        forms_.pop_back();
+        owned.form->Destroy();
+        owned.form.reset();
+        if (owned.clearGlobal)
+            owned.clearGlobal();
+    }
+}
+
+void TApplication::EndSession() {
+    if (endingSession_)
+        return;
+    endingSession_ = true;
+    terminated_ = true;
+    TAVIMOR_TEST_EVENT("session ending");
+    if (endSession_)
+        endSession_();
+}
+
+void TApplication::ShowException(const std::exception& error) noexcept {
+    ShowErrorText(AnsiToWide(WithFullStop(error.what())));
+}
+
+void TApplication::ShowErrorText(const std::wstring& text) noexcept {
+    MessageBoxW(handle_.get(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::UpdateTaskbarButton() {
+    bool wanted = false;
+    for (const auto& owned : forms_)
+        if (owned.form->Handle() && owned.form->Visible() && owned.form->CountsForTaskbar())
+            wanted = true;
+    const HWND h = handle_.get();
+    if (wanted && !IsWindowVisible(h))
+        ShowWindow(h, SW_SHOWNOACTIVATE);
+    else if (!wanted && IsWindowVisible(h))
+        ShowWindow(h, SW_HIDE);
+}
+
+LRESULT CALLBACK TApplication::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    TApplication* app = Application;
+    if (!app)
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    switch (msg) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wp)
+            app->EndSession();
+        return 0;
+    case WM_CLOSE:
+        // "Close window" on the taskbar button asks the main form, as its own close box would.
+        if (TForm* main = app->MainForm())
+            app->Guarded([main] { main->Close(); });
+        return 0;
+    case WM_SETFOCUS:
+        // The zero-size window never keeps the focus; it passes it to the form
+        // the user worked in last.
+        if (app->lastActive_ && IsWindowVisible(app->lastActive_) &&
+            IsWindowEnabled(app->lastActive_)) {
+            SetActiveWindow(app->lastActive_);
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+} // namespace ui

@@ -1,0 +1,97 @@
+#pragma once
+// The application object: the hidden application window that carries the
+// program's one taskbar button, the forms it owns, the run loop and the error box.
+
+#include "ui/Win32.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class TForm;
+
+class TApplication {
+public:
+    explicit TApplication(HINSTANCE instance);
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    HINSTANCE Instance() const { return instance_; }
+    HWND Handle() const { return handle_.get(); }
+    const std::wstring& Title() const { return title_; }
+
+    // Creates a form and keeps it until DestroyForms. The global refers to the
+    // form before its window exists, so its creation handler can reach it.
+    template <class T> T& CreateForm(T*& global) {
+        auto form = std::make_unique<T>();
+        T* raw = form.get();
+        global = raw;
+        Adopt(std::move(form), [&global] { global = nullptr; });
+        return *raw;
+    }
+    TForm* MainForm() const { return forms_.empty() ? nullptr : forms_.front().form.get(); }
+
+    // Shows the main form as the launcher asked (the nCmdShow of the entry).
+    void ShowMainForm(int showCommand);
+
+    void Run();
+    // Ends the run loop once the messages queued before it are handled.
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+
+    // Newest first: hide, destruction handler, window. Errors are shown and the
+    // next form follows.
+    void DestroyForms();
+
+    // The log-off path: the system ends the process soon after WM_ENDSESSION
+    // returns, so whatever shutdown must do runs inside its handling.
+    void SetEndSessionHandler(std::function<void()> handler) {
+        endSession_ = std::move(handler);
+    }
+    void EndSession();
+
+    // The modal error box: caption the title, error icon, one OK.
+    void ShowException(const std::exception& error) noexcept;
+    void ShowErrorText(const std::wstring& text) noexcept;
+
+    // Runs fn, showing in the error box whatever escapes it.
+    template <class Fn> void Guarded(Fn&& fn) noexcept {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ShowException(e);
+        } catch (...) {
+            ShowErrorText(L"Unknown error.");
+        }
+    }
+
+    // The taskbar button shows exactly while a form that counts is visible.
+    void UpdateTaskbarButton();
+    void NoteActiveForm(HWND form) { lastActive_ = form; }
+
+private:
+    struct OwnedForm {
+        std::unique_ptr<TForm> form;
+        std::function<void()> clearGlobal;
+    };
+    void Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal);
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    HINSTANCE instance_;
+    std::wstring title_;
+    UniqueWindow handle_;
+    std::vector<OwnedForm> forms_;
+    bool terminated_ = false;
+    bool endingSession_ = false;
+    HWND lastActive_ = nullptr;
+    std::function<void()> endSession_;
+};
+
+extern TApplication* Application;
+
+} // namespace ui

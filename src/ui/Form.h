@@ -1,0 +1,87 @@
+#pragma once
+// A top-level window that owns its HWND and its controls and hands each message
+// to a member function.
+
+#include "ui/Win32.h"
+
+#include <map>
+#include <string>
+
+namespace ui {
+
+class TControl;
+class TTimer;
+
+enum class TCloseAction { caNone, caHide };
+
+// The window's frame, place and caption, given as data by each form.
+struct TFormSpec {
+    const wchar_t* className;
+    const char* caption; // UTF-8
+    DWORD style;
+    DWORD exStyle;
+    int left, top;
+    int width, height;   // of the client area, or of the whole window with outerSize
+    int backgroundColor; // a COLOR_* index
+    bool outerSize = false;
+};
+
+class TForm {
+public:
+    virtual ~TForm();
+    TForm(const TForm&) = delete;
+    TForm& operator=(const TForm&) = delete;
+
+    HWND Handle() const { return handle_.get(); }
+
+    // Window, controls, then the creation handler; an error of the handler is
+    // shown and the form still counts as created.
+    void Create();
+    // Hides, runs the destruction handler (errors shown), destroys the window.
+    void Destroy();
+
+    void Show();
+    void ShowMaximized();
+    void Hide();
+    void Close();
+    bool Visible() const;
+    void SetCaption(const std::wstring& caption);
+    std::wstring Caption() const;
+
+    // Whether being visible gives the program its taskbar button.
+    virtual bool CountsForTaskbar() const { return true; }
+
+    // Keyboard handling before dispatch (tab order, access keys); true when used.
+    virtual bool PreTranslateMessage(MSG& msg);
+
+    UINT_PTR AddTimer(TTimer* timer);
+    void RemoveTimer(UINT_PTR id);
+    int AddControl(TControl* control);
+    HFONT Font() const { return font_.get(); }
+
+protected:
+    explicit TForm(const TFormSpec& spec) : spec_(spec) {}
+
+    virtual void CreateControls() {}
+    virtual void FormCreate() {}
+    virtual void FormDestroy() {}
+    virtual void FormActivate() {}
+    virtual void FormClose(TCloseAction& action) { (void)action; }
+
+    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
+
+private:
+    static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    void RegisterClassOnce() const;
+
+    TFormSpec spec_;
+    UniqueWindow handle_;
+    UniqueFont font_;
+    std::map<UINT_PTR, TTimer*> timers_;
+    UINT_PTR nextTimerId_ = 1;
+    int nextControlId_ = 100;
+    bool destroyed_ = false;
+};
+
+} // namespace ui

@@ -1,0 +1,49 @@
+#pragma once
+// The one place that pulls in the Windows headers, with the same settings for
+// every translation unit.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace ui {
+
+// Our own captions are UTF-8 in the source; category texts and paths are ANSI.
+std::wstring Utf8ToWide(std::string_view text);
+std::wstring AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::wstring_view text);
+
+struct WindowDestroyer {
+    void operator()(HWND h) const noexcept { DestroyWindow(h); }
+};
+using UniqueWindow = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer>;
+
+struct GdiDeleter {
+    void operator()(void* h) const noexcept { DeleteObject(static_cast<HGDIOBJ>(h)); }
+};
+using UniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiDeleter>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiDeleter>;
+using UniqueBrush = std::unique_ptr<std::remove_pointer_t<HBRUSH>, GdiDeleter>;
+
+struct ScreenDcReleaser {
+    void operator()(HDC dc) const noexcept { ReleaseDC(nullptr, dc); }
+};
+using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
+
+// Full path of the running executable.
+std::wstring ExeNameWide();
+std::string ExeNameAnsi();
+
+// True for an existing file; a folder of that name is not one.
+bool IsExistingFile(const std::string& ansiPath);
+
+} // namespace ui
