@@ -10,6 +10,7 @@
 
 #include <commctrl.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -34,7 +35,10 @@ public:
     void Create() {
         options_ = std::make_unique<TOptions>(ui::ExeNameAnsi(), ui::IsExistingFile);
         Options = options_.get();
-        TAVIMOR_TEST_EVENT("Options created");
+        TAVIMOR_TEST_EVENT(("Options created, font height " +
+                            std::to_string(Options->BannerFont().Height) + ", registry " +
+                            (Options->UseRegistry ? "yes" : "no"))
+                               .c_str());
         version_ = std::make_unique<TVersionInfo>();
         AppVersion = version_.get();
         AppVersion->ReadFromFile("");
@@ -88,6 +92,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     });
 
     app.ShowMainForm(showCommand);
+    TAVIMOR_TEST_EVENT("running");
     app.Run();
     TAVIMOR_TEST_EVENT("run loop ended");
     shutdown();

@@ -10,17 +10,17 @@ TApplication* Application = nullptr;
 
 namespace {
 constexpr wchar_t kClassName[] = L"TApplication";
+} // namespace
 
-std::wstring TitleOf(const std::wstring& exePath) {
+std::wstring TitleForExePath(const std::wstring& exePath) {
     return ApplicationTitle(std::wstring_view(exePath), [](std::wstring& s) {
         if (!s.empty())
             CharLowerBuffW(s.data(), static_cast<DWORD>(s.size()));
     });
 }
-} // namespace
 
 TApplication::TApplication(HINSTANCE instance)
-    : instance_(instance), title_(TitleOf(ExeNameWide())) {
+    : instance_(instance), title_(TitleForExePath(ExeNameWide())) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &TApplication::WindowProc;

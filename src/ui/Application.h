@@ -14,6 +14,9 @@ namespace ui {
 
 class TForm;
 
+// The executable's name without folder and extensions, lowered after its first letter.
+std::wstring TitleForExePath(const std::wstring& exePath);
+
 class TApplication {
 public:
     explicit TApplication(HINSTANCE instance);

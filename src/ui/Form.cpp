@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "app/TestHooks.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Exception.h"
@@ -71,6 +72,7 @@ void TForm::Destroy() {
     Application->Guarded([this] { FormDestroy(); });
     timers_.clear();
     handle_.reset();
+    TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + " destroyed").c_str());
 }
 
 void TForm::Show() {

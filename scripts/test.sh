@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the portable code natively (with
+# AddressSanitizer and UBSan), the Windows code and the whole program under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+source scripts/env.sh
+
+echo "== native build and tests"
+cmake -S . -B "$TAVIMOR_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DTAVIMOR_SANITIZE=ON >/dev/null
+cmake --build "$TAVIMOR_BUILD/native" -j2
+ctest --test-dir "$TAVIMOR_BUILD/native" --output-on-failure -j2
+
+echo "== Windows build"
+cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
+    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$TAVIMOR_BUILD/win64" -j2
+
+echo "== tests under Wine"
+tavimor_prefix
+tavimor_display
+ctest --test-dir "$TAVIMOR_BUILD/win64" --output-on-failure -j2

@@ -1,0 +1,266 @@
+#include "Driver.h"
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+std::wstring TestBuildPath() {
+    // The test build lies beside the test executables.
+    std::wstring self = ui::ExeNameWide();
+    return self.substr(0, self.find_last_of(L'\\') + 1) + L"TavimorTest.exe";
+}
+
+void RemoveTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = fd.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = dir + L"\\" + name;
+            if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else {
+                SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(path.c_str());
+            }
+        } while (FindNextFileW(h, &fd));
+        FindClose(h);
+    }
+    RemoveDirectoryW(dir.c_str());
+}
+
+std::string Narrow(const std::wstring& w) { return ui::WideToAnsi(w); }
+} // namespace
+
+Sandbox::Sandbox() {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    static int counter = 0;
+    for (;;) {
+        dir_ = std::wstring(temp) + L"tavimor-e2e-" + std::to_wstring(GetCurrentProcessId()) +
+               L"-" + std::to_wstring(++counter);
+        if (CreateDirectoryW(dir_.c_str(), nullptr))
+            break;
+    }
+}
+
+Sandbox::~Sandbox() { RemoveTree(dir_); }
+
+std::wstring Sandbox::InstallProgram(const std::wstring& asName) const {
+    const std::wstring target = Path(asName);
+    if (!CopyFileW(TestBuildPath().c_str(), target.c_str(), FALSE))
+        throw std::runtime_error("cannot copy the test build of the program");
+    return target;
+}
+
+void Sandbox::WriteFile(const std::wstring& name, const std::string& bytes) const {
+    std::ofstream out(Narrow(Path(name)), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string Sandbox::ReadFile(const std::wstring& name) const {
+    std::ifstream in(Narrow(Path(name)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Sandbox::Exists(const std::wstring& name) const {
+    return GetFileAttributesW(Path(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::vector<std::string> Sandbox::Lifecycle() const {
+    std::istringstream in(ReadFile(L"lifecycle.log"));
+    std::vector<std::string> events;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        events.push_back(line);
+    }
+    return events;
+}
+
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        if (predicate())
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+        Sleep(20);
+    }
+}
+
+Program::Program(const std::wstring& exePath, WORD showCommand) {
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = showCommand;
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    const std::wstring dir = exePath.substr(0, exePath.find_last_of(L'\\'));
+    if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        dir.c_str(), &si, &pi_))
+        throw std::runtime_error("cannot start the program");
+}
+
+Program::~Program() {
+    if (Running()) {
+        TerminateProcess(pi_.hProcess, 0xDEAD);
+        WaitForSingleObject(pi_.hProcess, 5000);
+    }
+    CloseHandle(pi_.hThread);
+    CloseHandle(pi_.hProcess);
+}
+
+bool Program::Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+
+std::vector<HWND> Program::TopLevelWindows() const {
+    struct Ctx {
+        DWORD pid;
+        std::vector<HWND> found;
+    } ctx{Pid(), {}};
+    EnumWindows(
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            DWORD pid = 0;
+            GetWindowThreadProcessId(h, &pid);
+            if (pid == c->pid)
+                c->found.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+HWND Program::Find(const wchar_t* className) const {
+    for (HWND h : TopLevelWindows())
+        if (ClassOf(h) == className)
+            return h;
+    return nullptr;
+}
+
+HWND Program::WaitExists(const wchar_t* className, DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitFor([&] { return (found = Find(className)) != nullptr; }, timeoutMs);
+    return found;
+}
+
+HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = Find(className);
+            return found && Visible(found);
+        },
+        timeoutMs);
+    return found && Visible(found) ? found : nullptr;
+}
+
+HWND Program::WaitMessageBox(DWORD timeoutMs) const {
+    HWND found = nullptr;
+    WaitFor(
+        [&] {
+            found = Find(L"#32770");
+            return found && Visible(found);
+        },
+        timeoutMs);
+    return found;
+}
+
+void Program::LogOff() {
+    const std::vector<HWND> windows = TopLevelWindows();
+    DWORD_PTR answer = 0;
+    for (HWND h : windows)
+        SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
+                            &answer);
+    for (HWND h : windows)
+        SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
+                            &answer);
+    if (Running())
+        TerminateProcess(pi_.hProcess, 0xDEAD);
+}
+
+DWORD Program::WaitExit(DWORD timeoutMs) const {
+    WaitForSingleObject(pi_.hProcess, timeoutMs);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(pi_.hProcess, &code);
+    return code;
+}
+
+std::wstring Caption(HWND h) {
+    wchar_t buf[512];
+    const int n = GetWindowTextW(h, buf, 512);
+    return std::wstring(buf, static_cast<std::size_t>(n < 0 ? 0 : n));
+}
+
+std::wstring ClassOf(HWND h) {
+    wchar_t buf[256];
+    const int n = GetClassNameW(h, buf, 256);
+    return std::wstring(buf, static_cast<std::size_t>(n < 0 ? 0 : n));
+}
+
+RECT WindowRect(HWND h) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    return r;
+}
+
+SIZE ClientSize(HWND h) {
+    RECT r{};
+    GetClientRect(h, &r);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+bool Visible(HWND h) { return h && IsWindowVisible(h); }
+bool Enabled(HWND h) { return h && IsWindowEnabled(h); }
+
+HWND Child(HWND parent, const std::wstring& text) {
+    struct Ctx {
+        const std::wstring* text;
+        HWND found;
+    } ctx{&text, nullptr};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            if (Caption(h) == *c->text) {
+                c->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+std::wstring MessageBoxText(HWND box) {
+    // The message is the static control with the longest text (the icon has none).
+    struct Ctx {
+        std::wstring text;
+    } ctx;
+    EnumChildWindows(
+        box,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            if (_wcsicmp(ClassOf(h).c_str(), L"Static") == 0 && Caption(h).size() > c->text.size())
+                c->text = Caption(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.text;
+}
+
+void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+
+LayeredState Layered(HWND h) {
+    LayeredState s{};
+    s.ok = GetLayeredWindowAttributes(h, &s.key, &s.alpha, &s.flags) != FALSE;
+    return s;
+}
+
+} // namespace e2e

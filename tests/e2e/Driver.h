@@ -1,0 +1,88 @@
+#pragma once
+// Drives the real program from outside, as a user and the system would: starts
+// it in a folder of its own, finds its windows, presses its buttons by messages,
+// reads window states and files, and logs off.
+
+#include "ui/Win32.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class Sandbox {
+public:
+    Sandbox();
+    ~Sandbox();
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
+
+    const std::wstring& Dir() const { return dir_; }
+    std::wstring Path(const std::wstring& name) const { return dir_ + L"\\" + name; }
+    // The test build of the program, copied in under the shipped program's name.
+    std::wstring InstallProgram(const std::wstring& asName = L"Tavimor.exe") const;
+    void WriteFile(const std::wstring& name, const std::string& bytes) const;
+    std::string ReadFile(const std::wstring& name) const;
+    bool Exists(const std::wstring& name) const;
+    // The test build's record of the program's life, one event per entry.
+    std::vector<std::string> Lifecycle() const;
+
+private:
+    std::wstring dir_;
+};
+
+// Polls until the predicate holds or the time is up.
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000);
+
+class Program {
+public:
+    explicit Program(const std::wstring& exePath, WORD showCommand = SW_SHOWNORMAL);
+    ~Program(); // a program still running is killed
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    DWORD Pid() const { return pi_.dwProcessId; }
+    bool Running() const;
+
+    // A top-level window of this process by class, visible or not; null if none.
+    HWND Find(const wchar_t* className) const;
+    HWND WaitVisible(const wchar_t* className, DWORD timeoutMs = 10000) const;
+    HWND WaitExists(const wchar_t* className, DWORD timeoutMs = 10000) const;
+    std::vector<HWND> TopLevelWindows() const;
+    // A message box of this process (dialog class), once it shows.
+    HWND WaitMessageBox(DWORD timeoutMs = 10000) const;
+
+    // What the system does at log-off: every top-level window is asked, then
+    // told the session ends; when that returns the process is ended with 0xDEAD
+    // if it has not ended itself.
+    void LogOff();
+    // Exit code, or STILL_ACTIVE when the time ran out.
+    DWORD WaitExit(DWORD timeoutMs = 15000) const;
+
+private:
+    PROCESS_INFORMATION pi_{};
+};
+
+std::wstring Caption(HWND h);
+std::wstring ClassOf(HWND h);
+RECT WindowRect(HWND h);
+SIZE ClientSize(HWND h);
+bool Visible(HWND h);
+bool Enabled(HWND h);
+// A child whose caption is text (with its "&"), or null.
+HWND Child(HWND parent, const std::wstring& text);
+// The text of a message box's message.
+std::wstring MessageBoxText(HWND box);
+// Presses a button as a click would, without waiting for what the click opens.
+void Press(HWND button);
+struct LayeredState {
+    bool ok;
+    COLORREF key;
+    BYTE alpha;
+    DWORD flags;
+};
+LayeredState Layered(HWND h);
+
+} // namespace e2e

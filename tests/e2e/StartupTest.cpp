@@ -1,0 +1,234 @@
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& events, const std::string& event) {
+    const auto it = std::find(events.begin(), events.end(), event);
+    return it == events.end() ? -1 : it - events.begin();
+}
+
+bool WaitEvent(const Sandbox& box, const std::string& event) {
+    return WaitFor([&] { return IndexOf(box.Lifecycle(), event) >= 0; });
+}
+
+// The order in which the windows and objects must go, newest window first,
+// settings last.
+const std::vector<std::string> kShutdownOrder = {
+    "fmAffirmations.FormDestroy", "TfmAffirmations destroyed", "TfmBanner destroyed",
+    "fmMain.FormDestroy",         "TfmMain destroyed",         "AppVersion released",
+    "Options released",
+};
+
+std::string Joined(const std::vector<std::string>& events) {
+    std::string all;
+    for (const std::string& e : events)
+        all += "  " + e + "\n";
+    return all;
+}
+
+void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std::string>& order) {
+    std::ptrdiff_t last = -1;
+    for (const std::string& e : order) {
+        const std::ptrdiff_t at = IndexOf(events, e);
+        EXPECT_GT(at, last) << e << " missing or out of order in:\n" << Joined(events);
+        last = std::max(last, at);
+    }
+}
+
+
+TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
+    Sandbox box;
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(WaitEvent(box, "running"));
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+
+    EXPECT_EQ(Caption(main), L"fmMain");
+    const RECT r = WindowRect(main);
+    EXPECT_EQ(r.left, 413);
+    EXPECT_EQ(r.top, 168);
+    EXPECT_EQ(ClientSize(main).cx, 281);
+    EXPECT_EQ(ClientSize(main).cy, 261);
+    const LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
+    EXPECT_TRUE(ex & WS_EX_TOPMOST);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);
+
+    // All three windows exist; only the control window shows.
+    HWND banner = program.Find(L"TfmBanner");
+    HWND list = program.Find(L"TfmAffirmations");
+    ASSERT_TRUE(banner && list);
+    EXPECT_FALSE(Visible(banner));
+    EXPECT_FALSE(Visible(list));
+    const LayeredState layered = Layered(banner);
+    EXPECT_TRUE(layered.ok);
+    EXPECT_EQ(layered.key, RGB(255, 255, 255));
+    EXPECT_EQ(layered.flags, static_cast<DWORD>(LWA_COLORKEY));
+    EXPECT_EQ(Caption(list), L"Seznam afirmac\u00ED");
+
+    // The hidden application window carries the title and the taskbar button.
+    HWND app = program.Find(L"TApplication");
+    ASSERT_TRUE(app);
+    EXPECT_EQ(Caption(app), L"Tavimor");
+    EXPECT_TRUE(Visible(app));
+    EXPECT_EQ(GetWindow(main, GW_OWNER), app);
+    EXPECT_EQ(GetWindow(banner, GW_OWNER), app);
+
+    const std::vector<std::string> started = box.Lifecycle();
+    ExpectInOrder(started, {"Options created, font height -11, registry yes", "AppVersion read",
+                            "fmMain.FormCreate", "fmBanner.FormCreate",
+                            "fmAffirmations.FormCreate", "running"});
+
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+    const std::vector<std::string> events = box.Lifecycle();
+    ExpectInOrder(events, {"session ending"});
+    ExpectInOrder(events, kShutdownOrder);
+    EXPECT_EQ(IndexOf(events, "run loop ended"), -1) << "the work must not wait for the loop";
+}
+
+TEST(StartupTest, ExitButtonEndsTheLoopThenShutsDownInOrder) {
+    Sandbox box;
+    Program program(box.InstallProgram());
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    Press(Child(main, L"E&xit"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    const std::vector<std::string> events = box.Lifecycle();
+    ExpectInOrder(events, {"run loop ended"});
+    ExpectInOrder(events, kShutdownOrder);
+}
+
+TEST(StartupTest, ClosingTheControlWindowOnlyHidesIt) {
+    Sandbox box;
+    Program program(box.InstallProgram());
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    HWND app = program.Find(L"TApplication");
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(main); }));
+    // With no window of the user's in sight the program has no taskbar button.
+    EXPECT_TRUE(WaitFor([&] { return !Visible(app); }));
+    Sleep(300);
+    EXPECT_TRUE(program.Running());
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
+TEST(StartupTest, ErrorInACreationHandlerIsShownBeforeTheControlWindow) {
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "fmAffirmations.FormCreate\r\n");
+    Program program(box.InstallProgram());
+    HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(Caption(msg), L"Tavimor");
+    EXPECT_EQ(MessageBoxText(msg), L"Injected failure at fmAffirmations.FormCreate.");
+    EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
+    Press(Child(msg, L"OK"));
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    ASSERT_TRUE(program.Find(L"TfmAffirmations")) << "the window exists despite the error";
+    Press(Child(main, L"E&xit"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
+TEST(StartupTest, ErrorInADestructionHandlerIsShownAndShutdownGoesOn) {
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "fmAffirmations.FormDestroy\r\n");
+    Program program(box.InstallProgram());
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    Press(Child(main, L"E&xit"));
+    HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(MessageBoxText(msg), L"Injected failure at fmAffirmations.FormDestroy.");
+    Press(Child(msg, L"OK"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    ExpectInOrder(box.Lifecycle(), kShutdownOrder);
+}
+
+TEST(StartupTest, LauncherShowStateIsHonoured) {
+    {
+        Sandbox box;
+        Program program(box.InstallProgram(), SW_SHOWMAXIMIZED);
+        HWND main = program.WaitVisible(L"TfmMain");
+        ASSERT_TRUE(main);
+        EXPECT_TRUE(IsZoomed(main));
+    }
+    {
+        Sandbox box;
+        Program program(box.InstallProgram(), SW_SHOWMINNOACTIVE);
+        ASSERT_TRUE(WaitEvent(box, "running"));
+        Sleep(300);
+        EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
+        EXPECT_FALSE(Visible(program.Find(L"TApplication")));
+        program.LogOff();
+        EXPECT_EQ(program.WaitExit(), 0u);
+    }
+    {
+        Sandbox box;
+        Program program(box.InstallProgram(), SW_SHOWNOACTIVATE);
+        HWND main = program.WaitVisible(L"TfmMain");
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(IsZoomed(main));
+    }
+}
+
+TEST(StartupTest, AFolderNamedConfigCfgDoesNotChooseTheFileStore) {
+    Sandbox box;
+    CreateDirectoryW(box.Path(L"Config.cfg").c_str(), nullptr);
+    {
+        Program program(box.InstallProgram());
+        ASSERT_TRUE(WaitEvent(box, "running"));
+        EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry yes"), 0);
+    }
+    RemoveDirectoryW(box.Path(L"Config.cfg").c_str());
+    box.WriteFile(L"Config.cfg", "");
+    DeleteFileW(box.Path(L"lifecycle.log").c_str());
+    Program program(box.Path(L"Tavimor.exe"));
+    ASSERT_TRUE(WaitEvent(box, "running"));
+    EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry no"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Wine reads the screen resolution from the user's desktop settings at each
+// process start; the value is removed again afterwards.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(DWORD dpi) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD,
+                        &dpi, sizeof dpi);
+    }
+    ~ScreenResolution() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+    }
+};
+
+TEST(StartupTest, DefaultFontFollowsTheScreenResolution) {
+    struct Case {
+        DWORD dpi;
+        const char* event;
+    } cases[] = {
+        {120, "Options created, font height -13, registry yes"},
+        {144, "Options created, font height -16, registry yes"},
+    };
+    for (const Case& c : cases) {
+        ScreenResolution screen(c.dpi);
+        Sandbox box;
+        Program program(box.InstallProgram());
+        ASSERT_TRUE(WaitEvent(box, "running"));
+        EXPECT_GE(IndexOf(box.Lifecycle(), c.event), 0) << Joined(box.Lifecycle());
+        program.LogOff();
+        EXPECT_EQ(program.WaitExit(), 0u);
+    }
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "ui/Application.h"
+#include "ui/Win32.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Win32HelpersTest, AnsiTextIsCodePage1250) {
+    ASSERT_EQ(GetACP(), 1250u) << "tests expect a Czech system";
+    EXPECT_EQ(ui::AnsiToWide("P\xEDsmo \x9E\x9A"), L"P\u00EDsmo \u017E\u0161");
+    EXPECT_EQ(ui::WideToAnsi(L"P\u00EDsmo \u017E\u0161"), "P\xEDsmo \x9E\x9A");
+    EXPECT_EQ(ui::Utf8ToWide("Zav\xC5\x99\xC3\xADt"), L"Zav\u0159\u00EDt");
+}
+
+TEST(Win32HelpersTest, TitleLowersLettersOfTheLocale) {
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* title;
+    } cases[] = {
+        {L"C:\\Programs\\TAVIMOR.EXE", L"Tavimor"},
+        {L"C:\\\u017DLU\u0164OU\u010CK\u00DD K\u016E\u0147.EXE", L"\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
+        {L"C:\\A", L"A"},
+        {L"C:\\Moje.Verze.1.exe", L"Moje"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::TitleForExePath(c.path), c.title);
+}
+
+TEST(Win32HelpersTest, OnlyAFileIsAnExistingFile) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::string dir = ui::WideToAnsi(temp) + "tavimor-exists-" +
+                            std::to_string(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
+    const std::string file = dir + "\\Config.cfg";
+    EXPECT_FALSE(ui::IsExistingFile(file));
+    EXPECT_FALSE(ui::IsExistingFile(dir));
+    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    EXPECT_TRUE(ui::IsExistingFile(file));
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(dir.c_str());
+}
+
+} // namespace
