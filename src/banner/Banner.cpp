@@ -6,9 +6,8 @@ TfmBanner* fmBanner = nullptr;
 
 namespace {
 const ui::TFormSpec kFrame{
-    L"TfmBanner", "fmBanner", WS_POPUP,           WS_EX_LAYERED | WS_EX_TOPMOST,
-    357,          264,        579,                105,
-    COLOR_WINDOW,
+    L"TfmBanner", "fmBanner", WS_POPUP,     WS_EX_LAYERED | WS_EX_TOPMOST, 357, 264,
+    579,          105,        COLOR_WINDOW,
 };
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
 } // namespace

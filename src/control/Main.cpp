@@ -29,9 +29,13 @@ void TfmMain::CreateControls() {
     btnExit.OnClick = [this] { aExitExecute(); };
 }
 
-void TfmMain::FormCreate() { TAVIMOR_TEST_EVENT("fmMain.FormCreate"); }
+void TfmMain::FormCreate() {
+    TAVIMOR_TEST_EVENT("fmMain.FormCreate");
+}
 
-void TfmMain::FormDestroy() { TAVIMOR_TEST_EVENT("fmMain.FormDestroy"); }
+void TfmMain::FormDestroy() {
+    TAVIMOR_TEST_EVENT("fmMain.FormDestroy");
+}
 
 void TfmMain::FormClose(ui::TCloseAction& action) {
     // Closing never ends the program; the window only goes out of sight.
@@ -39,4 +43,6 @@ void TfmMain::FormClose(ui::TCloseAction& action) {
     Hide();
 }
 
-void TfmMain::aExitExecute() { ui::Application->Terminate(); }
+void TfmMain::aExitExecute() {
+    ui::Application->Terminate();
+}

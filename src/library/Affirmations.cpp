@@ -21,6 +21,10 @@ const ui::TFormSpec kFrame{
 
 TfmAffirmations::TfmAffirmations() : TForm(kFrame) {}
 
-void TfmAffirmations::FormCreate() { TAVIMOR_TEST_EVENT("fmAffirmations.FormCreate"); }
+void TfmAffirmations::FormCreate() {
+    TAVIMOR_TEST_EVENT("fmAffirmations.FormCreate");
+}
 
-void TfmAffirmations::FormDestroy() { TAVIMOR_TEST_EVENT("fmAffirmations.FormDestroy"); }
+void TfmAffirmations::FormDestroy() {
+    TAVIMOR_TEST_EVENT("fmAffirmations.FormDestroy");
+}

@@ -41,9 +41,13 @@ void TFont::SetName(std::string_view name) {
     name_.assign(name.substr(0, MaxNameLength));
 }
 
-std::int32_t TFont::Size() const { return Negated(MulDivRound(Height, 72, pixelsPerInch_)); }
+std::int32_t TFont::Size() const {
+    return Negated(MulDivRound(Height, 72, pixelsPerInch_));
+}
 
-void TFont::SetSize(std::int32_t points) { Height = Negated(MulDivRound(points, pixelsPerInch_, 72)); }
+void TFont::SetSize(std::int32_t points) {
+    Height = Negated(MulDivRound(points, pixelsPerInch_, 72));
+}
 
 void TFont::Assign(const TFont& other) {
     // The screen resolution belongs to this object, not to the font being copied.

@@ -33,10 +33,10 @@ TApplication::TApplication(HINSTANCE instance)
     // gives the owned forms one shared taskbar button while it is shown.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_.reset(CreateWindowExW(0, kClassName, title_.c_str(),
-                                  WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                                      WS_CLIPSIBLINGS,
-                                  x, y, 0, 0, nullptr, nullptr, instance_, this));
+    handle_.reset(
+        CreateWindowExW(0, kClassName, title_.c_str(),
+                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y,
+                        0, 0, nullptr, nullptr, instance_, this));
     Application = this;
 }
 
@@ -92,7 +92,9 @@ void TApplication::Run() {
     }
 }
 
-void TApplication::Terminate() { PostQuitMessage(0); }
+void TApplication::Terminate() {
+    PostQuitMessage(0);
+}
 
 void TApplication::DestroyForms() {
     while (!forms_.empty()) {

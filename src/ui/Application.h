@@ -53,9 +53,7 @@ public:
 
     // The log-off path: the system ends the process soon after WM_ENDSESSION
     // returns, so whatever shutdown must do runs inside its handling.
-    void SetEndSessionHandler(std::function<void()> handler) {
-        endSession_ = std::move(handler);
-    }
+    void SetEndSessionHandler(std::function<void()> handler) { endSession_ = std::move(handler); }
     void EndSession();
 
     // The modal error box: caption the title, error icon, one OK.

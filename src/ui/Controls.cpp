@@ -12,11 +12,11 @@ TControl::~TControl() = default;
 void TControl::CreateChild(TForm& parent, const wchar_t* windowClass, DWORD style,
                            const TControlSpec& spec) {
     const int id = parent.AddControl(this);
-    HWND hwnd = CreateWindowExW(0, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
-                                WS_CHILD | WS_VISIBLE | style, spec.left, spec.top, spec.width,
-                                spec.height, parent.Handle(),
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
+                        WS_CHILD | WS_VISIBLE | style, spec.left, spec.top, spec.width, spec.height,
+                        parent.Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                        GetModuleHandleW(nullptr), nullptr);
     if (!hwnd)
         throw Exception("Cannot create control");
     handle_.reset(hwnd);
@@ -24,18 +24,26 @@ void TControl::CreateChild(TForm& parent, const wchar_t* windowClass, DWORD styl
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.Font()), FALSE);
 }
 
-void TControl::SetEnabled(bool enabled) { EnableWindow(Handle(), enabled ? TRUE : FALSE); }
+void TControl::SetEnabled(bool enabled) {
+    EnableWindow(Handle(), enabled ? TRUE : FALSE);
+}
 
-bool TControl::Enabled() const { return IsWindowEnabled(Handle()) != FALSE; }
+bool TControl::Enabled() const {
+    return IsWindowEnabled(Handle()) != FALSE;
+}
 
-void TControl::SetVisible(bool visible) { ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE); }
+void TControl::SetVisible(bool visible) {
+    ShowWindow(Handle(), visible ? SW_SHOW : SW_HIDE);
+}
 
-void TControl::SetText(const std::wstring& text) { SetWindowTextW(Handle(), text.c_str()); }
+void TControl::SetText(const std::wstring& text) {
+    SetWindowTextW(Handle(), text.c_str());
+}
 
 std::wstring TControl::Text() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(),
-                                                        static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -69,8 +77,7 @@ void TTimer::SetEnabled(bool enabled) {
 }
 
 void TTimer::SetInterval(long long milliseconds) {
-    const long long bounded =
-        std::clamp<long long>(milliseconds, MinInterval, MaxInterval);
+    const long long bounded = std::clamp<long long>(milliseconds, MinInterval, MaxInterval);
     interval_ = static_cast<unsigned>(bounded);
     Rearm();
 }

@@ -49,10 +49,10 @@ void TForm::Create() {
         AdjustWindowRectEx(&r, spec_.style, FALSE, spec_.exStyle);
     // The application window owns every form, so none of them gets a taskbar
     // button of its own.
-    HWND hwnd = CreateWindowExW(spec_.exStyle, spec_.className,
-                                Utf8ToWide(spec_.caption).c_str(), spec_.style & ~WS_VISIBLE,
-                                spec_.left, spec_.top, r.right - r.left, r.bottom - r.top,
-                                Application->Handle(), nullptr, Application->Instance(), this);
+    HWND hwnd = CreateWindowExW(spec_.exStyle, spec_.className, Utf8ToWide(spec_.caption).c_str(),
+                                spec_.style & ~WS_VISIBLE, spec_.left, spec_.top, r.right - r.left,
+                                r.bottom - r.top, Application->Handle(), nullptr,
+                                Application->Instance(), this);
     // The window procedure took ownership of the handle at WM_NCCREATE.
     if (!hwnd)
         throw Exception("Cannot create window");
@@ -80,9 +80,13 @@ void TForm::Show() {
     SetForegroundWindow(Handle());
 }
 
-void TForm::ShowMaximized() { ShowWindow(Handle(), SW_SHOWMAXIMIZED); }
+void TForm::ShowMaximized() {
+    ShowWindow(Handle(), SW_SHOWMAXIMIZED);
+}
 
-void TForm::Hide() { ShowWindow(Handle(), SW_HIDE); }
+void TForm::Hide() {
+    ShowWindow(Handle(), SW_HIDE);
+}
 
 void TForm::Close() {
     TCloseAction action = TCloseAction::caHide;
@@ -91,18 +95,24 @@ void TForm::Close() {
         Hide();
 }
 
-bool TForm::Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+bool TForm::Visible() const {
+    return IsWindowVisible(Handle()) != FALSE;
+}
 
-void TForm::SetCaption(const std::wstring& caption) { SetWindowTextW(Handle(), caption.c_str()); }
+void TForm::SetCaption(const std::wstring& caption) {
+    SetWindowTextW(Handle(), caption.c_str());
+}
 
 std::wstring TForm::Caption() const {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(Handle(), text.data(),
-                                                        static_cast<int>(text.size()))));
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
-bool TForm::PreTranslateMessage(MSG& msg) { return IsDialogMessageW(Handle(), &msg) != FALSE; }
+bool TForm::PreTranslateMessage(MSG& msg) {
+    return IsDialogMessageW(Handle(), &msg) != FALSE;
+}
 
 UINT_PTR TForm::AddTimer(TTimer* timer) {
     const UINT_PTR id = nextTimerId_++;
@@ -110,7 +120,9 @@ UINT_PTR TForm::AddTimer(TTimer* timer) {
     return id;
 }
 
-void TForm::RemoveTimer(UINT_PTR id) { timers_.erase(id); }
+void TForm::RemoveTimer(UINT_PTR id) {
+    timers_.erase(id);
+}
 
 int TForm::AddControl(TControl* control) {
     (void)control;

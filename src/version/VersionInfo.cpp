@@ -33,7 +33,7 @@ bool TVersionInfo::ReadFromFile(const std::string& fileName) {
 std::string TVersionInfo::VersionText() {
     if (!hasVersion_)
         return {};
-    text_ = std::to_string(major_) + "." + std::to_string(minor_) + "." +
-            std::to_string(release_) + "." + std::to_string(build_);
+    text_ = std::to_string(major_) + "." + std::to_string(minor_) + "." + std::to_string(release_) +
+            "." + std::to_string(build_);
     return text_;
 }

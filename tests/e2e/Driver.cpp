@@ -35,7 +35,9 @@ void RemoveTree(const std::wstring& dir) {
     RemoveDirectoryW(dir.c_str());
 }
 
-std::string Narrow(const std::wstring& w) { return ui::WideToAnsi(w); }
+std::string Narrow(const std::wstring& w) {
+    return ui::WideToAnsi(w);
+}
 } // namespace
 
 Sandbox::Sandbox() {
@@ -50,7 +52,9 @@ Sandbox::Sandbox() {
     }
 }
 
-Sandbox::~Sandbox() { RemoveTree(dir_); }
+Sandbox::~Sandbox() {
+    RemoveTree(dir_);
+}
 
 std::wstring Sandbox::InstallProgram(const std::wstring& asName) const {
     const std::wstring target = Path(asName);
@@ -117,7 +121,9 @@ Program::~Program() {
     CloseHandle(pi_.hProcess);
 }
 
-bool Program::Running() const { return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT; }
+bool Program::Running() const {
+    return WaitForSingleObject(pi_.hProcess, 0) == WAIT_TIMEOUT;
+}
 
 std::vector<HWND> Program::TopLevelWindows() const {
     struct Ctx {
@@ -179,8 +185,7 @@ void Program::LogOff() {
         SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
                             &answer);
     for (HWND h : windows)
-        SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000,
-                            &answer);
+        SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &answer);
     if (Running())
         TerminateProcess(pi_.hProcess, 0xDEAD);
 }
@@ -216,8 +221,12 @@ SIZE ClientSize(HWND h) {
     return SIZE{r.right - r.left, r.bottom - r.top};
 }
 
-bool Visible(HWND h) { return h && IsWindowVisible(h); }
-bool Enabled(HWND h) { return h && IsWindowEnabled(h); }
+bool Visible(HWND h) {
+    return h && IsWindowVisible(h);
+}
+bool Enabled(HWND h) {
+    return h && IsWindowEnabled(h);
+}
 
 HWND Child(HWND parent, const std::wstring& text) {
     struct Ctx {
@@ -255,7 +264,9 @@ std::wstring MessageBoxText(HWND box) {
     return ctx.text;
 }
 
-void Press(HWND button) { PostMessageW(button, BM_CLICK, 0, 0); }
+void Press(HWND button) {
+    PostMessageW(button, BM_CLICK, 0, 0);
+}
 
 LayeredState Layered(HWND h) {
     LayeredState s{};

@@ -41,7 +41,6 @@ void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std
     }
 }
 
-
 TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     Sandbox box;
     Program program(box.InstallProgram());
@@ -81,8 +80,8 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
 
     const std::vector<std::string> started = box.Lifecycle();
     ExpectInOrder(started, {"Options created, font height -11, registry yes", "AppVersion read",
-                            "fmMain.FormCreate", "fmBanner.FormCreate",
-                            "fmAffirmations.FormCreate", "running"});
+                            "fmMain.FormCreate", "fmBanner.FormCreate", "fmAffirmations.FormCreate",
+                            "running"});
 
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
@@ -204,8 +203,8 @@ namespace {
 class ScreenResolution {
 public:
     explicit ScreenResolution(DWORD dpi) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD,
-                        &dpi, sizeof dpi);
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
+                        sizeof dpi);
     }
     ~ScreenResolution() {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");

@@ -20,7 +20,8 @@ TEST(ApplicationTitleTest, FileNameCutAtFirstDotAndLowered) {
     } cases[] = {
         {"C:\\Programs\\ABC.EXE", "Abc"},
         {"C:\\Programs\\TAVIMOR", "Tavimor"},
-        {"C:\\my.dir\\tavimor.test.exe", "tavimor"}, // a dot in the folder does not count; the first letter stays
+        {"C:\\my.dir\\tavimor.test.exe",
+         "tavimor"}, // a dot in the folder does not count; the first letter stays
         {"C:\\X.EXE", "X"},
         {"C:\\x.exe", "x"},
         {"C:\\.hidden.exe", ""},

@@ -16,10 +16,20 @@ TEST(MulDivRoundTest, RoundsHalvesAwayFromZero) {
     struct Case {
         int a, b, c, expected;
     } cases[] = {
-        {8, 96, 72, 11},    {8, 120, 72, 13},  {8, 144, 72, 16},   {-11, 72, 96, -8},
-        {-11, 72, 120, -7}, {-13, 72, 120, -8}, {1, 1, 2, 1},       {-1, 1, 2, -1},
-        {3, 1, 2, 2},       {-3, 1, 2, -2},     {5, 1, -2, -3},     {7, 0, 3, 0},
-        {2147483647, 2, 2, 2147483647},         {1, 1, 0, 0},
+        {8, 96, 72, 11},
+        {8, 120, 72, 13},
+        {8, 144, 72, 16},
+        {-11, 72, 96, -8},
+        {-11, 72, 120, -7},
+        {-13, 72, 120, -8},
+        {1, 1, 2, 1},
+        {-1, 1, 2, -1},
+        {3, 1, 2, 2},
+        {-3, 1, 2, -2},
+        {5, 1, -2, -3},
+        {7, 0, 3, 0},
+        {2147483647, 2, 2, 2147483647},
+        {1, 1, 0, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MulDivRound(c.a, c.b, c.c), c.expected) << c.a << "*" << c.b << "/" << c.c;
@@ -61,8 +71,8 @@ TEST_F(FontTest, ExtremeHeightsDoNotOverflow) {
     font.Height = INT32_MIN;
     EXPECT_EQ(font.Size(), 1610612736);
     font.SetSize(INT32_MIN);
-    EXPECT_EQ(font.Height, static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(
-                                                        MulDivRound(INT32_MIN, 96, 72))));
+    EXPECT_EQ(font.Height, static_cast<std::int32_t>(
+                               0u - static_cast<std::uint32_t>(MulDivRound(INT32_MIN, 96, 72))));
 }
 
 TEST_F(FontTest, NameIsCutTo31AndEmptyNameChangesNothing) {

@@ -12,7 +12,9 @@
 #include <string>
 
 namespace {
-std::string Beside(const char* name) { return ExtractFilePath(ui::ExeNameAnsi()) + name; }
+std::string Beside(const char* name) {
+    return ExtractFilePath(ui::ExeNameAnsi()) + name;
+}
 
 bool ToldToFail(const std::string& event) {
     std::ifstream in(Beside("fail-events.txt"));

@@ -9,8 +9,7 @@ namespace {
 class TProbeForm : public ui::TForm {
 public:
     TProbeForm()
-        : TForm({L"TProbeForm", "probe", WS_POPUP, 0, 0, 0, 50, 50, COLOR_WINDOW}),
-          timer(*this) {}
+        : TForm({L"TProbeForm", "probe", WS_POPUP, 0, 0, 0, 50, 50, COLOR_WINDOW}), timer(*this) {}
     static TProbeForm* seenInCreate;
     ui::TTimer timer;
 
@@ -19,7 +18,9 @@ protected:
 };
 TProbeForm* fmProbe = nullptr;
 TProbeForm* TProbeForm::seenInCreate = nullptr;
-void TProbeForm::FormCreate() { seenInCreate = fmProbe; }
+void TProbeForm::FormCreate() {
+    seenInCreate = fmProbe;
+}
 
 TEST(WindowLayerTest, GlobalIsSetBeforeTheCreationHandlerAndClearedAfterDestruction) {
     ui::TApplication app(GetModuleHandleW(nullptr));
@@ -38,8 +39,13 @@ TEST(WindowLayerTest, TimerPeriodsStayWithinWhatTheSystemAccepts) {
     struct Case {
         long long asked;
         unsigned kept;
-    } cases[] = {{0, 10}, {-5, 10}, {9, 10}, {10, 10}, {4000, 4000},
-                 {1LL << 40, 0x7FFFFFFF}, {0x7FFFFFFF, 0x7FFFFFFF}};
+    } cases[] = {{0, 10},
+                 {-5, 10},
+                 {9, 10},
+                 {10, 10},
+                 {4000, 4000},
+                 {1LL << 40, 0x7FFFFFFF},
+                 {0x7FFFFFFF, 0x7FFFFFFF}};
     for (const Case& c : cases) {
         t.SetInterval(c.asked);
         EXPECT_EQ(t.Interval(), c.kept) << c.asked;

@@ -1,5 +1,5 @@
-#include "ui/Win32.h"
 #include "version/VersionInfo.h"
+#include "ui/Win32.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,8 @@ TEST(Win32HelpersTest, TitleLowersLettersOfTheLocale) {
         const wchar_t* title;
     } cases[] = {
         {L"C:\\Programs\\TAVIMOR.EXE", L"Tavimor"},
-        {L"C:\\\u017DLU\u0164OU\u010CK\u00DD K\u016E\u0147.EXE", L"\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
+        {L"C:\\\u017DLU\u0164OU\u010CK\u00DD K\u016E\u0147.EXE",
+         L"\u017Dlu\u0165ou\u010Dk\u00FD k\u016F\u0148"},
         {L"C:\\A", L"A"},
         {L"C:\\Moje.Verze.1.exe", L"Moje"},
     };
@@ -29,8 +30,8 @@ TEST(Win32HelpersTest, TitleLowersLettersOfTheLocale) {
 TEST(Win32HelpersTest, OnlyAFileIsAnExistingFile) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::string dir = ui::WideToAnsi(temp) + "tavimor-exists-" +
-                            std::to_string(GetCurrentProcessId());
+    const std::string dir =
+        ui::WideToAnsi(temp) + "tavimor-exists-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
     const std::string file = dir + "\\Config.cfg";
     EXPECT_FALSE(ui::IsExistingFile(file));
