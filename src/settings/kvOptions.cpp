@@ -1,6 +1,7 @@
 #include "settings/kvOptions.h"
 
 #include "library/Paths.h"
+#include "settings/ObjectForms.h"
 
 TOptions* Options = nullptr;
 
@@ -16,4 +17,12 @@ void TOptions::SetDefaults() {
     Opacity = 150;
     Flash = 20;
     Interval = 4;
+}
+
+std::string TOptions::SaveToText() const {
+    return BinaryToText(WriteBinaryForm(*this));
+}
+
+void TOptions::LoadFromText(std::string_view text) {
+    ApplyBinaryForm(TextToBinary(text), *this);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 enum TDisplayMethod : std::int32_t { dmFlash = 0, dmPermanent = 1 };
 enum TSelectOrder : std::int32_t { soSequential = 0, soRandom = 1 };
@@ -24,7 +25,16 @@ public:
 
     void SetDefaults();
 
+    // Reads the store that UseRegistry names; never raises.
+    void Load();
+    // Writes the store that UseRegistry names, then removes the other one.
+    void Save();
+    std::string SaveToText() const;
+    // Raises on any error; a syntax error before anything is applied.
+    void LoadFromText(std::string_view text);
+
     const TFont& BannerFont() const { return bannerFont_; }
+    TFont& BannerFont() { return bannerFont_; }
     // Copies the attributes; the caller keeps its own object.
     void SetBannerFont(const TFont& font) { bannerFont_.Assign(font); }
 
