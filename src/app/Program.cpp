@@ -14,9 +14,10 @@
 
 namespace {
 
-// Graphics defaults: the screen's vertical resolution, once, and the face a new
-// font gets on this system.
-void InitGraphicsDefaults() {
+// The code page, the screen's vertical resolution (read once) and the face a
+// new font gets on this system.
+void InitPlatformDefaults() {
+    ui::InstallSystemCodePage();
     TFontDefaults& defaults = PlatformFontDefaults();
     {
         const ui::UniqueScreenDc dc(GetDC(nullptr));
@@ -39,20 +40,31 @@ public:
                             std::to_string(Options->BannerFont().Height) + ", registry " +
                             (Options->UseRegistry ? "yes" : "no"))
                                .c_str());
+        Options->Load();
+        TAVIMOR_TEST_EVENT("Options loaded");
         version_ = std::make_unique<TVersionInfo>();
         AppVersion = version_.get();
         AppVersion->ReadFromFile("");
         TAVIMOR_TEST_EVENT("AppVersion read");
     }
 
-    // Reverse order of creation.
-    void Release() {
+    // Reverse order of creation. Releasing the settings saves them; false when
+    // that failed, which has been shown by then.
+    bool Release() {
         AppVersion = nullptr;
         version_.reset();
         TAVIMOR_TEST_EVENT("AppVersion released");
+        bool saved = true;
+        try {
+            options_->Save();
+        } catch (const std::exception& e) {
+            saved = false;
+            ui::Application->ShowException(e);
+        }
         Options = nullptr;
         options_.reset();
         TAVIMOR_TEST_EVENT("Options released");
+        return saved;
     }
 
 private:
@@ -65,7 +77,7 @@ private:
 int RunProgram(HINSTANCE instance, int showCommand) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
-    InitGraphicsDefaults();
+    InitPlatformDefaults();
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT("Application created");
 
@@ -83,7 +95,9 @@ int RunProgram(HINSTANCE instance, int showCommand) {
             return;
         shutDown = true;
         app.DestroyForms();
-        objects.Release();
+        // A run whose settings could not be stored does not end as a success.
+        if (!objects.Release())
+            exitCode = 1;
     };
     app.SetEndSessionHandler([&] {
         shutdown();

@@ -1,5 +1,7 @@
 #include "ui/Win32.h"
 
+#include "settings/CodePage.h"
+
 #include <vector>
 
 namespace ui {
@@ -26,12 +28,31 @@ std::wstring AnsiToWide(std::string_view text) {
 std::string WideToAnsi(std::wstring_view text) {
     if (text.empty())
         return {};
-    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()),
-                                      nullptr, 0, nullptr, nullptr);
+    // Without best fit, a letter the code page lacks becomes "?" rather than a look-alike.
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                        nullptr, nullptr);
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                        out.data(), n, nullptr, nullptr);
     return out;
+}
+
+namespace {
+class TWin32CodePage : public TAnsiCodePage {
+public:
+    std::u16string ToUnicode(std::string_view bytes) const override {
+        const std::wstring w = AnsiToWide(bytes);
+        return std::u16string(w.begin(), w.end());
+    }
+    std::string FromUnicode(std::u16string_view text) const override {
+        return WideToAnsi(std::wstring(text.begin(), text.end()));
+    }
+};
+} // namespace
+
+void InstallSystemCodePage() {
+    static const TWin32CodePage system;
+    SetSystemCodePage(&system);
 }
 
 std::wstring ExeNameWide() {

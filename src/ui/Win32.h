@@ -39,6 +39,9 @@ struct ScreenDcReleaser {
 };
 using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
 
+// The system's ANSI code page for the stored forms; start-up installs it.
+void InstallSystemCodePage();
+
 // Full path of the running executable.
 std::wstring ExeNameWide();
 std::string ExeNameAnsi();

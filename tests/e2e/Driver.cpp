@@ -274,4 +274,40 @@ LayeredState Layered(HWND h) {
     return s;
 }
 
+void SettingsKeyGuard::Remove() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+
+bool SettingsKeyExists() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+RegistryValue ReadSettingsValue() {
+    RegistryValue v{false, 0, {}};
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return v;
+    DWORD size = 0;
+    if (RegQueryValueExA(key, "Options", nullptr, &v.type, nullptr, &size) == ERROR_SUCCESS) {
+        v.exists = true;
+        v.data.resize(size);
+        RegQueryValueExA(key, "Options", nullptr, &v.type, reinterpret_cast<BYTE*>(v.data.data()),
+                         &size);
+        v.data.resize(size);
+    }
+    RegCloseKey(key);
+    return v;
+}
+
+void WriteSettingsValue(DWORD type, const std::string& data) {
+    HKEY key = nullptr;
+    RegCreateKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                    nullptr);
+    RegSetValueExA(key, "Options", 0, type, reinterpret_cast<const BYTE*>(data.data()),
+                   static_cast<DWORD>(data.size()));
+    RegCloseKey(key);
+}
+
 } // namespace e2e

@@ -85,4 +85,24 @@ struct LayeredState {
 };
 LayeredState Layered(HWND h);
 
+// The program's settings key, removed when the guard is made and when it goes,
+// so that each test starts and leaves without stored settings.
+class SettingsKeyGuard {
+public:
+    SettingsKeyGuard() { Remove(); }
+    ~SettingsKeyGuard() { Remove(); }
+    SettingsKeyGuard(const SettingsKeyGuard&) = delete;
+    SettingsKeyGuard& operator=(const SettingsKeyGuard&) = delete;
+    static void Remove();
+};
+inline constexpr wchar_t kSettingsKey[] = L"Software\\Kelvara\\Tavimor";
+struct RegistryValue {
+    bool exists;
+    DWORD type;
+    std::string data;
+};
+RegistryValue ReadSettingsValue();
+bool SettingsKeyExists();
+void WriteSettingsValue(DWORD type, const std::string& data);
+
 } // namespace e2e

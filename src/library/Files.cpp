@@ -1,0 +1,85 @@
+#include "library/Files.h"
+
+#include "library/Paths.h"
+#include "ui/Win32.h"
+
+#include <vector>
+
+namespace {
+
+class UniqueFile {
+public:
+    explicit UniqueFile(HANDLE h) : h_(h) {}
+    ~UniqueFile() { Close(); }
+    UniqueFile(const UniqueFile&) = delete;
+    UniqueFile& operator=(const UniqueFile&) = delete;
+    bool Valid() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Get() const { return h_; }
+    bool Close() {
+        const bool ok = !Valid() || CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+        return ok;
+    }
+
+private:
+    HANDLE h_;
+};
+
+} // namespace
+
+std::string ReadWholeFile(const std::string& path) {
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        throw EFOpenError(path);
+    std::string bytes;
+    LARGE_INTEGER size{};
+    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
+        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+    std::vector<char> chunk(1 << 16);
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+            throw EStreamError("Stream read error");
+        if (got == 0)
+            break;
+        bytes.append(chunk.data(), got);
+    }
+    return bytes;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::string folder = ExtractFilePath(path);
+    char temp[MAX_PATH];
+    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "tvm", 0, temp))
+        throw EFCreateError(path);
+    const std::string tempPath = temp;
+    bool written = false;
+    {
+        UniqueFile file(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file.Valid()) {
+            written = true;
+            std::size_t done = 0;
+            while (written && done < bytes.size()) {
+                const DWORD part =
+                    static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+                DWORD put = 0;
+                written =
+                    WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
+                done += put;
+            }
+            written = written && FlushFileBuffers(file.Get());
+            written = file.Close() && written;
+        }
+    }
+    if (!written) {
+        DeleteFileA(tempPath.c_str());
+        throw EStreamError("Stream write error");
+    }
+    if (!MoveFileExA(tempPath.c_str(), path.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(tempPath.c_str());
+        throw EFCreateError(path);
+    }
+}
