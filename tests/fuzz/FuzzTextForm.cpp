@@ -1,0 +1,21 @@
+// Registry text as the program reads it: parse, then apply to a record.
+#include "settings/ObjectForms.h"
+#include "settings/kvOptions.h"
+
+#include <cstdint>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    TOptions options("C:\\T\\Tavimor.exe", [](const std::string&) { return false; });
+    try {
+        options.LoadFromText(text);
+        // What loaded must write and read back.
+        TOptions again("C:\\T\\Tavimor.exe", [](const std::string&) { return false; });
+        again.LoadFromText(options.SaveToText());
+        if (!(again.BannerFont() == options.BannerFont()) || again.Interval != options.Interval)
+            __builtin_trap();
+    } catch (const Exception&) {
+    }
+    return 0;
+}
