@@ -1,0 +1,73 @@
+#pragma once
+// The display cycle: which text comes next, where the banner goes, and when it
+// shows and hides. Free of Windows: the window, its timers, the cursor and the
+// clock are services the banner window supplies.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using TAffirmationList = std::vector<std::string>;
+
+struct TPoint {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    bool operator==(const TPoint&) const = default;
+};
+
+// The generator of the random pick: one step from a seed.
+std::uint32_t RandomStep(std::uint32_t state);
+// The index a random pick takes among count texts at a millisecond of the day.
+std::uint32_t RandomIndex(std::uint32_t count, std::uint32_t millisecondOfDay);
+// The text's bottom edge on the hot spot's row, centred on its column.
+TPoint CursorPlacement(TPoint hotSpot, std::int32_t textWidth, std::int32_t textHeight);
+// The text's bottom edge on the screen's middle row, centred across it.
+TPoint CenterPlacement(TPoint screenSize, std::int32_t textWidth, std::int32_t textHeight);
+// Only the low 8 bits of a stored opacity count.
+std::uint8_t OpacityAlpha(std::int32_t opacity);
+// A timer period in milliseconds, brought into what window timers accept.
+unsigned TimerPeriod(std::int64_t milliseconds);
+
+class TDisplayCycle {
+public:
+    virtual ~TDisplayCycle() = default;
+
+    std::int32_t NextIndex = 0;
+    // The active list; owned by the affirmation list window.
+    const TAffirmationList* Affirmations = nullptr;
+
+    void StartShow();
+    void StopShow();
+    void ApplyOpacity();
+    void MainTimerTimer();
+    void AddTimerTimer();
+
+protected:
+    TDisplayCycle() = default;
+
+    void StartFlash();
+    void StartPermanent();
+    void NextAffirmation();
+    void PlaceAtCursor();
+    void PlaceAtCenter();
+    void HideBanner() { HideWithoutActivation(); }
+    void Place();
+
+    // What the banner window supplies.
+    virtual void ApplyFont() = 0;
+    virtual void ShowOnTopWithoutActivation() = 0;
+    virtual void HideWithoutActivation() = 0;
+    virtual void OrdinaryHide() = 0;
+    virtual void HidePlacementControls() = 0; // the OK button, then the drag handle
+    virtual void MoveTo(TPoint topLeft) = 0;
+    virtual void SetAlpha(bool on, std::uint8_t alpha) = 0;
+    virtual bool CursorPosition(TPoint& hotSpot) = 0;
+    virtual TPoint ScreenSize() = 0;
+    virtual void SetTexts(const std::string& text) = 0; // lBanner, then lShadow
+    virtual TPoint TextSize() = 0;                       // of lBanner
+    virtual std::uint32_t UtcMillisecondOfDay() = 0;
+    virtual void SetMainTimerPeriod(unsigned milliseconds) = 0;
+    virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;
+    virtual void EnableMainTimer(bool on) = 0;
+    virtual void EnableAddTimer(bool on) = 0;
+};

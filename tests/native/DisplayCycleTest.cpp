@@ -1,0 +1,323 @@
+#include "banner/DisplayCycle.h"
+#include "settings/kvOptions.h"
+#include "ui/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+TEST(BannerArithmeticTest, RandomPickDependsOnlyOnTheMillisecondOfTheDay) {
+    EXPECT_EQ(RandomStep(43200000u), 1620567553u);
+    EXPECT_EQ(RandomIndex(100, 43200000u), 37u);
+    EXPECT_EQ(RandomStep(0), 1u);
+    for (std::uint32_t count : {1u, 2u, 100u, 0xFFFFFFFFu})
+        EXPECT_EQ(RandomIndex(count, 0), 0u) << count;
+    for (std::uint32_t ms = 0; ms < 86400000u; ms += 86399u)
+        EXPECT_LT(RandomIndex(7, ms), 7u);
+}
+
+TEST(BannerArithmeticTest, PlacementHalvesDropTheirFractions) {
+    EXPECT_EQ(CursorPlacement({500, 400}, 101, 20), (TPoint{450, 380}));
+    EXPECT_EQ(CenterPlacement({1024, 768}, 101, 20), (TPoint{462, 364}));
+    EXPECT_EQ(CenterPlacement({1025, 769}, 100, 20), (TPoint{462, 364}));
+    // A text wider than the screen still centres its full width.
+    EXPECT_EQ(CursorPlacement({10, 5}, 5000, 300), (TPoint{-2490, -295}));
+}
+
+TEST(BannerArithmeticTest, OpacityAndPeriods) {
+    EXPECT_EQ(OpacityAlpha(300), 44);
+    EXPECT_EQ(OpacityAlpha(256), 0);
+    EXPECT_EQ(OpacityAlpha(-1), 255);
+    EXPECT_EQ(OpacityAlpha(150), 150);
+    struct Case {
+        std::int64_t ms;
+        unsigned period;
+    } cases[] = {{0, 10},          {-5000, 10},        {1, 10},       {20, 20},
+                 {4000, 4000},     {300000000, 300000000},            {400000000, 400000000},
+                 {2147483647LL * 1000, 0x7FFFFFFF}, {-2147483648LL * 1000, 10}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TimerPeriod(c.ms), c.period) << c.ms;
+}
+
+// A banner whose window, timers and clock are simulated: time advances by
+// hand and the timers tick as window timers would.
+class TFakeBanner : public TDisplayCycle {
+public:
+    struct Timer {
+        unsigned period = 0;
+        bool on = false;
+        long long due = 0;
+    };
+    long long now = 0;
+    Timer main, add;
+    bool visible = false;
+    bool ordinaryVisible = false;
+    bool placementControls = true;
+    bool alphaOn = false;
+    std::uint8_t alpha = 0;
+    int alphaCalls = 0;
+    TPoint position{357, 264};
+    TPoint cursor{500, 400};
+    bool cursorKnown = true;
+    std::string text = "Text afirmace";
+    std::uint32_t msOfDay = 0;
+    int fontApplied = 0;
+    std::vector<std::string> log; // "show <text>", "hide"
+
+    // Runs every tick due up to the given time, in time order.
+    void RunUntil(long long until) {
+        for (;;) {
+            Timer* next = nullptr;
+            for (Timer* t : {&main, &add})
+                if (t->on && t->due <= until && (!next || t->due < next->due))
+                    next = t;
+            if (!next)
+                break;
+            now = next->due;
+            next->due += next->period;
+            if (next == &main)
+                MainTimerTimer();
+            else
+                AddTimerTimer();
+        }
+        now = until;
+    }
+    std::vector<std::string> Shown() const {
+        std::vector<std::string> shown;
+        for (const std::string& e : log)
+            if (e.rfind("show ", 0) == 0)
+                shown.push_back(e.substr(5));
+        return shown;
+    }
+    void Preview() { ApplyOpacity(); }
+    void OpenPlacement() {
+        placementControls = true;
+        ordinaryVisible = true;
+    }
+
+protected:
+    void ApplyFont() override { ++fontApplied; }
+    void ShowOnTopWithoutActivation() override {
+        visible = true;
+        log.push_back("show " + text + " @" + std::to_string(now));
+    }
+    void HideWithoutActivation() override {
+        if (visible)
+            log.push_back("hide @" + std::to_string(now));
+        visible = false;
+    }
+    void OrdinaryHide() override { ordinaryVisible = false; }
+    void HidePlacementControls() override { placementControls = false; }
+    void MoveTo(TPoint p) override { position = p; }
+    void SetAlpha(bool on, std::uint8_t value) override {
+        ++alphaCalls;
+        alphaOn = on;
+        alpha = value;
+    }
+    bool CursorPosition(TPoint& p) override {
+        p = cursor;
+        return cursorKnown;
+    }
+    TPoint ScreenSize() override { return {1024, 768}; }
+    void SetTexts(const std::string& t) override { text = t; }
+    TPoint TextSize() override { return {101, 20}; }
+    std::uint32_t UtcMillisecondOfDay() override { return msOfDay; }
+    void SetMainTimerPeriod(unsigned ms) override { main.period = ms; }
+    void SetAddTimerPeriod(unsigned ms) override { add.period = ms; }
+    void EnableMainTimer(bool on) override { Enable(main, on); }
+    void EnableAddTimer(bool on) override { Enable(add, on); }
+
+private:
+    void Enable(Timer& t, bool on) {
+        if (on && !t.on)
+            t.due = now + t.period;
+        t.on = on;
+    }
+};
+
+class DisplayCycleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        options_ = std::make_unique<TOptions>("C:\\T.exe", [](const std::string&) { return false; });
+        Options = options_.get();
+    }
+    void TearDown() override { Options = nullptr; }
+    std::unique_ptr<TOptions> options_;
+    TAffirmationList abc{"A", "B", "C"};
+};
+
+std::vector<std::string> Texts(const std::vector<std::string>& shown) {
+    std::vector<std::string> texts;
+    for (const std::string& s : shown)
+        texts.push_back(s.substr(0, s.find(" @")));
+    return texts;
+}
+
+TEST_F(DisplayCycleTest, FlashShowsTheSecondTextFirstAndNeverTheStartPick) {
+    TFakeBanner b;
+    b.Affirmations = &abc;
+    b.StartShow();
+    EXPECT_FALSE(b.visible);
+    EXPECT_FALSE(b.alphaOn);
+    EXPECT_FALSE(b.placementControls);
+    b.RunUntil(3999);
+    EXPECT_TRUE(b.Shown().empty()) << "nothing for the first interval";
+    b.RunUntil(16100);
+    EXPECT_EQ(Texts(b.Shown()), (std::vector<std::string>{"B", "C", "A", "B"}));
+    EXPECT_EQ(b.log[0], "show B @4000");
+    EXPECT_EQ(b.log[1], "hide @4020");
+    EXPECT_EQ(b.position, (TPoint{450, 380}));
+}
+
+TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
+    Options->Method = dmPermanent;
+    Options->Opacity = 300;
+    TFakeBanner b;
+    b.Affirmations = &abc;
+    b.StartShow();
+    EXPECT_TRUE(b.visible);
+    EXPECT_EQ(b.text, "A");
+    EXPECT_TRUE(b.alphaOn);
+    EXPECT_EQ(b.alpha, 44);
+    EXPECT_EQ(b.position, (TPoint{357, 264})) << "the first show is not placed";
+    b.RunUntil(20);
+    EXPECT_EQ(b.position, (TPoint{450, 380}));
+    b.cursor = {600, 600};
+    b.RunUntil(40);
+    EXPECT_EQ(b.position, (TPoint{550, 580}));
+    std::vector<std::string> texts;
+    for (long long t = 4000; t <= 12000; t += 4000) {
+        b.RunUntil(t);
+        texts.push_back(b.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"B", "C", "A"}));
+    b.StopShow();
+    EXPECT_FALSE(b.visible);
+    EXPECT_TRUE(b.alphaOn) << "alpha outlives the run";
+    b.StartShow(); // a flash start switches it off
+    EXPECT_TRUE(b.alphaOn);
+    Options->Method = dmFlash;
+    b.StopShow();
+    b.StartShow();
+    EXPECT_FALSE(b.alphaOn);
+}
+
+TEST_F(DisplayCycleTest, RestartContinuesAndAShorterListWraps) {
+    TFakeBanner b;
+    b.Affirmations = &abc;
+    b.StartShow();       // A, unseen
+    b.RunUntil(8100);    // B, C
+    b.StopShow();
+    b.StartShow();       // A, unseen
+    b.RunUntil(12100);   // B
+    EXPECT_EQ(Texts(b.Shown()), (std::vector<std::string>{"B", "C", "B"}));
+    TAffirmationList shorter{"X"};
+    b.StopShow();
+    b.Affirmations = &shorter;
+    b.StartShow();
+    b.RunUntil(20100);
+    EXPECT_EQ(b.text, "X");
+    EXPECT_EQ(b.NextIndex, 1);
+}
+
+TEST_F(DisplayCycleTest, RandomPickUsesTheClockAndLeavesTheSequenceAlone) {
+    Options->Select = soRandom;
+    TAffirmationList hundred;
+    for (int i = 0; i < 100; ++i)
+        hundred.push_back(std::to_string(i));
+    TFakeBanner b;
+    b.Affirmations = &hundred;
+    b.msOfDay = 43200000;
+    b.StartShow();
+    b.RunUntil(4000);
+    EXPECT_EQ(b.text, "37");
+    b.RunUntil(8000);
+    EXPECT_EQ(b.text, "37") << "same millisecond, same text";
+    b.msOfDay = 0;
+    b.RunUntil(12000);
+    EXPECT_EQ(b.text, "0");
+    EXPECT_EQ(b.NextIndex, 0);
+    Options->Select = 7; // any other value is the sequential order
+    b.RunUntil(16000);
+    EXPECT_EQ(b.text, "0");
+    EXPECT_EQ(b.NextIndex, 1);
+}
+
+TEST_F(DisplayCycleTest, AFlashLongerThanTheIntervalKeepsItsOwnEnd) {
+    Options->Interval = 1;
+    Options->Flash = 2500;
+    TFakeBanner b;
+    b.Affirmations = &abc;
+    b.StartShow();
+    b.RunUntil(7500);
+    EXPECT_EQ(b.log, (std::vector<std::string>{"show B @1000", "show C @2000", "show A @3000",
+                                               "hide @3500", "show B @4000", "show C @5000",
+                                               "show A @6000", "hide @6500", "show B @7000"}));
+}
+
+TEST_F(DisplayCycleTest, PlacementsByPosition) {
+    struct Case {
+        std::int32_t position;
+        TPoint expected;
+    } cases[] = {{bpCursor, {450, 380}}, {bpCenter, {462, 364}}, {bpCustom, {357, 264}},
+                 {3, {357, 264}},        {-1, {357, 264}}};
+    for (const Case& c : cases) {
+        Options->Position = c.position;
+        TFakeBanner b;
+        b.Affirmations = &abc;
+        b.StartShow();
+        b.RunUntil(4000);
+        EXPECT_EQ(b.position, c.expected) << c.position;
+    }
+    Options->Position = bpCursor;
+    TFakeBanner locked;
+    locked.cursorKnown = false;
+    locked.Affirmations = &abc;
+    locked.StartShow();
+    locked.RunUntil(4000);
+    EXPECT_EQ(locked.position, (TPoint{357, 264}));
+}
+
+TEST_F(DisplayCycleTest, OutOfRangeSettingsAreBoundedOrFallToTheRemainingCase) {
+    Options->Interval = 0;
+    Options->Flash = 400000000;
+    Options->Method = 5; // permanent
+    TFakeBanner b;
+    b.Affirmations = &abc;
+    b.StartShow();
+    EXPECT_EQ(b.main.period, 10u);
+    EXPECT_EQ(b.add.period, 400000000u);
+    EXPECT_TRUE(b.visible);
+    Options->Interval = -5;
+    Options->Flash = 0;
+    TFakeBanner c;
+    c.Affirmations = &abc;
+    c.StartShow();
+    EXPECT_EQ(c.main.period, 10u);
+    EXPECT_EQ(c.add.period, 10u);
+}
+
+TEST_F(DisplayCycleTest, PreviewStopAndMissingOrEmptyLists) {
+    TFakeBanner b;
+    b.Preview();
+    EXPECT_TRUE(b.visible);
+    EXPECT_TRUE(b.alphaOn);
+    EXPECT_EQ(b.alpha, 150);
+    EXPECT_EQ(b.text, "Text afirmace");
+    b.OpenPlacement();
+    b.StartShow(); // no list: the cycle runs, the text stays
+    EXPECT_FALSE(b.placementControls);
+    EXPECT_EQ(b.text, "Text afirmace");
+    b.StopShow();
+    EXPECT_FALSE(b.visible);
+    EXPECT_FALSE(b.ordinaryVisible);
+    const TAffirmationList empty;
+    b.Affirmations = &empty;
+    EXPECT_THROW(b.StartShow(), Exception);
+    Options->Select = soRandom;
+    EXPECT_THROW(b.StartShow(), Exception);
+}
+
+} // namespace
