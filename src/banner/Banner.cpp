@@ -1,21 +1,341 @@
 #include "banner/Banner.h"
 
 #include "app/TestHooks.h"
+#include "settings/kvOptions.h"
+
+#include <mmsystem.h>
+
+#ifdef TAVIMOR_TEST_BUILD
+#include "library/Files.h"
+#include "library/Paths.h"
+#include <string>
+#endif
 
 TfmBanner* fmBanner = nullptr;
 
 namespace {
 const ui::TFormSpec kFrame{
-    L"TfmBanner", "fmBanner", WS_POPUP,     WS_EX_LAYERED | WS_EX_TOPMOST, 357, 264,
-    579,          105,        COLOR_WINDOW,
+    L"TfmBanner",
+    "fmBanner",
+    WS_POPUP | WS_CLIPCHILDREN,
+    WS_EX_LAYERED | WS_EX_TOPMOST,
+    357,
+    264,
+    579,
+    105,
+    COLOR_WINDOW,
 };
+const ui::TControlSpec kOkButton{20, 69, 61, 25, "OK"};
+constexpr RECT kHandle{34, 29, 34 + 35, 29 + 33};
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
+constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
+
+#ifdef TAVIMOR_TEST_BUILD
+// The moments the banner appears and vanishes, for the timing tests.
+long long TraceMilliseconds() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<long long>(c.QuadPart * 1000 / f.QuadPart);
+}
+#endif
 } // namespace
 
-TfmBanner::TfmBanner() : TForm(kFrame) {}
+TfmBanner::TfmBanner() : TForm(kFrame), AddTimer(*this), MainTimer(*this) {}
+
+TfmBanner::~TfmBanner() {
+    HoldFineTimers(false);
+}
+
+void TfmBanner::CreateControls() {
+    btnOK.Create(*this, kOkButton);
+    btnOK.SetVisible(false);
+    btnOK.OnClick = [this] { btnOKClick(); };
+    AddTimer.OnTimer = [this] { AddTimerTimer(); };
+    MainTimer.OnTimer = [this] { MainTimerTimer(); };
+    handleIcon_ = static_cast<HICON>(
+        LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
+    lShadow.SetText("Text afirmace");
+    lBanner.SetText("Text afirmace");
+}
 
 void TfmBanner::FormCreate() {
     // White is see-through from the very start, so the banner never flashes a white box.
-    SetLayeredWindowAttributes(Handle(), kColorKey, 0, LWA_COLORKEY);
+    SetAlpha(false, 0);
+    ApplyFont();
+    NextIndex = 0;
     TAVIMOR_TEST_EVENT("fmBanner.FormCreate");
 }
+
+// ---------------------------------------------------------------- hand placement
+
+void TfmBanner::BeginPlacement() {
+    btnOK.SetVisible(true);
+    SetHandleVisible(true);
+    ordinaryVisible_ = true;
+    Show();
+}
+
+void TfmBanner::btnOKClick() {
+    btnOK.SetVisible(false);
+    SetHandleVisible(false);
+    OrdinaryHide();
+}
+
+void TfmBanner::PanelMoveMouseDown(int x, int y) {
+    DragX = x;
+    DragY = y;
+    Dragging = true;
+}
+
+void TfmBanner::PanelMoveMouseMove(int x, int y) {
+    if (!Dragging)
+        return;
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    const UINT flags = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    // Vertically first, then horizontally.
+    r.top += y - DragY;
+    SetWindowPos(Handle(), nullptr, r.left, r.top, 0, 0, flags);
+    r.left += x - DragX;
+    SetWindowPos(Handle(), nullptr, r.left, r.top, 0, 0, flags);
+}
+
+void TfmBanner::PanelMoveMouseUp() {
+    Dragging = false;
+}
+
+void TfmBanner::SetHandleVisible(bool visible) {
+    handleVisible_ = visible;
+    InvalidateRect(Handle(), &kHandle, TRUE);
+}
+
+bool TfmBanner::OverHandle(POINT p) const {
+    // The labels lie above the handle and take the mouse where they cover it.
+    const RECT shadow = lShadow.Bounds();
+    const RECT text = lBanner.Bounds();
+    return handleVisible_ && PtInRect(&kHandle, p) && !PtInRect(&shadow, p) && !PtInRect(&text, p);
+}
+
+// ---------------------------------------------------------------- services of the cycle
+
+void TfmBanner::ApplyFont() {
+    lShadow.SetFont(Options->BannerFont());
+    lBanner.SetFont(Options->BannerFont());
+    lShadow.SetColor(RGB(0, 0, 0));
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TfmBanner::ShowOnTopWithoutActivation() {
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, kShowOnTop);
+    // Paint now, before the next frame, so a flash never shows the old text.
+    UpdateWindow(Handle());
+    TAVIMOR_TEST_EVENT(
+        ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
+}
+
+void TfmBanner::HideWithoutActivation() {
+    const bool wasVisible = Visible();
+    ShowWindow(Handle(), SW_HIDE);
+    if (wasVisible)
+        TAVIMOR_TEST_EVENT(("hidden " + std::to_string(TraceMilliseconds())).c_str());
+}
+
+void TfmBanner::OrdinaryHide() {
+    if (!ordinaryVisible_)
+        return;
+    ordinaryVisible_ = false;
+    Hide();
+}
+
+void TfmBanner::HidePlacementControls() {
+    btnOK.SetVisible(false);
+    SetHandleVisible(false);
+}
+
+void TfmBanner::MoveTo(TPoint topLeft) {
+    SetWindowPos(Handle(), nullptr, topLeft.x, topLeft.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfmBanner::SetAlpha(bool on, std::uint8_t alpha) {
+    const std::pair<bool, std::uint8_t> wanted{on, on ? alpha : std::uint8_t(0)};
+    if (alpha_ == wanted)
+        return;
+    alpha_ = wanted;
+    SetLayeredWindowAttributes(Handle(), kColorKey, wanted.second,
+                               LWA_COLORKEY | (on ? LWA_ALPHA : 0));
+}
+
+bool TfmBanner::CursorPosition(TPoint& hotSpot) {
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetCursorInfo(&info))
+        return false;
+    hotSpot = {info.ptScreenPos.x, info.ptScreenPos.y};
+    return true;
+}
+
+TPoint TfmBanner::ScreenSize() {
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+void TfmBanner::SetTexts(const std::string& text) {
+    lBanner.SetText(text);
+    lShadow.SetText(text);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+TPoint TfmBanner::TextSize() {
+    return {lBanner.Size().cx, lBanner.Size().cy};
+}
+
+std::uint32_t TfmBanner::UtcMillisecondOfDay() {
+    SYSTEMTIME t;
+    GetSystemTime(&t);
+    return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
+}
+
+void TfmBanner::SetMainTimerPeriod(unsigned milliseconds) {
+    MainTimer.SetInterval(milliseconds);
+}
+
+void TfmBanner::SetAddTimerPeriod(unsigned milliseconds) {
+    AddTimer.SetInterval(milliseconds);
+}
+
+void TfmBanner::EnableMainTimer(bool on) {
+    // A flash run asks the system for fine timers, so that a 20 ms flash ends
+    // after 20 ms rather than at the next coarse tick; only while it runs.
+    HoldFineTimers(on && Options->Method == dmFlash);
+    MainTimer.SetEnabled(on);
+}
+
+void TfmBanner::EnableAddTimer(bool on) {
+    AddTimer.SetEnabled(on);
+}
+
+void TfmBanner::HoldFineTimers(bool hold) {
+    if (hold == fineTimers_)
+        return;
+    fineTimers_ = hold;
+    if (hold)
+        timeBeginPeriod(1);
+    else
+        timeEndPeriod(1);
+}
+
+// ---------------------------------------------------------------- messages
+
+void TfmBanner::Paint(HDC dc) {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    // Drawn off screen and copied at once, so the key colour never flickers through.
+    const HDC mem = CreateCompatibleDC(dc);
+    const ui::UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
+    const HGDIOBJ old = SelectObject(mem, bitmap.get());
+    FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    if (handleVisible_ && handleIcon_)
+        DrawIconEx(mem, kHandle.left, kHandle.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
+    lShadow.Paint(mem);
+    lBanner.Paint(mem);
+    BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
+    switch (msg) {
+    case WM_ERASEBKGND:
+        // All drawing happens here: showing the window erases it at once, so
+        // the new text is there before the window is.
+        Paint(reinterpret_cast<HDC>(wp));
+        return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(Handle(), &ps);
+        EndPaint(Handle(), &ps);
+        return 0;
+    }
+    case WM_MOUSEACTIVATE:
+        // Clicking the letters of a shown banner must not take the user's focus;
+        // hand placement is an ordinary window and activates as usual.
+        return ordinaryVisible_ ? MA_ACTIVATE : MA_NOACTIVATE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (OverHandle(p)) {
+            PanelMoveMouseDown(p.x - kHandle.left, p.y - kHandle.top);
+            if (msg == WM_LBUTTONDOWN)
+                SetCapture(Handle());
+            return 0;
+        }
+        break;
+    case WM_MOUSEMOVE:
+        if (GetCapture() == Handle() || OverHandle(p)) {
+            PanelMoveMouseMove(p.x - kHandle.left, p.y - kHandle.top);
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+        if (GetCapture() == Handle() || OverHandle(p)) {
+            PanelMoveMouseUp();
+            if (msg == WM_LBUTTONUP && GetCapture() == Handle())
+                ReleaseCapture();
+            return 0;
+        }
+        break;
+#ifdef TAVIMOR_TEST_BUILD
+    case WM_APP + 1:
+    case WM_APP + 2:
+    case WM_APP + 3:
+    case WM_APP + 4:
+        TestCommand(msg - WM_APP);
+        return 0;
+#endif
+    default:
+        break;
+    }
+    return TForm::WndProc(msg, wp, lp);
+}
+
+#ifdef TAVIMOR_TEST_BUILD
+// Until the control window drives it, the tests drive the banner by messages:
+// 1 starts a show of the lines of "active-list.txt", 2 stops it, 3 previews the
+// opacity, 4 opens hand placement.
+void TfmBanner::TestCommand(WPARAM command) {
+    switch (command) {
+    case 1: {
+        testList_.clear();
+        const std::string bytes =
+            ReadWholeFile(ExtractFilePath(ui::ExeNameAnsi()) + "active-list.txt");
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t end = bytes.find("\r\n", start);
+            if (end == std::string::npos)
+                end = bytes.size();
+            testList_.push_back(bytes.substr(start, end - start));
+            start = end + 2;
+        }
+        Affirmations = &testList_;
+        TAVIMOR_TEST_EVENT(("show started " + std::to_string(TraceMilliseconds())).c_str());
+        StartShow();
+        break;
+    }
+    case 2:
+        StopShow();
+        break;
+    case 3:
+        ApplyOpacity();
+        break;
+    case 4:
+        BeginPlacement();
+        break;
+    default:
+        break;
+    }
+}
+#endif

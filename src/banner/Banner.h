@@ -1,22 +1,76 @@
 #pragma once
 // The banner: a borderless, always-on-top, colour-keyed window on which the
-// affirmations appear.
+// affirmations appear, and which the user can place by hand.
 
+#include "banner/DisplayCycle.h"
+#include "ui/Controls.h"
 #include "ui/Form.h"
+#include "ui/Graphics.h"
 
-class TfmBanner : public ui::TForm {
+#include <optional>
+
+class TfmBanner : public ui::TForm, public TDisplayCycle {
 public:
     TfmBanner();
+    ~TfmBanner() override;
 
-    // The display cycle shows the banner without it counting as a window of the
-    // user's; only hand placement gives the program its taskbar button.
-    bool CountsForTaskbar() const override { return placing_; }
+    // Only the ordinary visibility of hand placement gives the program its
+    // taskbar button; the cycle's showing does not.
+    bool CountsForTaskbar() const override { return ordinaryVisible_; }
+
+    void BeginPlacement();
+    void btnOKClick();
+    void PanelMoveMouseDown(int x, int y);
+    void PanelMoveMouseMove(int x, int y);
+    void PanelMoveMouseUp();
+
+    ui::TTimer AddTimer;
+    ui::TTimer MainTimer;
+    ui::TButton btnOK;
+    ui::TPaintedLabel lShadow{1, 1};
+    ui::TPaintedLabel lBanner{0, 0};
+
+    std::int32_t DragX = 0;
+    std::int32_t DragY = 0;
+    bool Dragging = false;
 
 protected:
+    void CreateControls() override;
     void FormCreate() override;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+    void ApplyFont() override;
+    void ShowOnTopWithoutActivation() override;
+    void HideWithoutActivation() override;
+    void OrdinaryHide() override;
+    void HidePlacementControls() override;
+    void MoveTo(TPoint topLeft) override;
+    void SetAlpha(bool on, std::uint8_t alpha) override;
+    bool CursorPosition(TPoint& hotSpot) override;
+    TPoint ScreenSize() override;
+    void SetTexts(const std::string& text) override;
+    TPoint TextSize() override;
+    std::uint32_t UtcMillisecondOfDay() override;
+    void SetMainTimerPeriod(unsigned milliseconds) override;
+    void SetAddTimerPeriod(unsigned milliseconds) override;
+    void EnableMainTimer(bool on) override;
+    void EnableAddTimer(bool on) override;
 
 private:
-    bool placing_ = false;
+    void Paint(HDC dc);
+    bool OverHandle(POINT p) const;
+    void SetHandleVisible(bool visible);
+    void HoldFineTimers(bool hold);
+
+    HICON handleIcon_ = nullptr;
+    bool handleVisible_ = false;
+    bool ordinaryVisible_ = false;
+    bool fineTimers_ = false;
+    std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
+#ifdef TAVIMOR_TEST_BUILD
+    TAffirmationList testList_;
+    void TestCommand(WPARAM command);
+#endif
 };
 
 extern TfmBanner* fmBanner;

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
-std::uint32_t RandomStep(std::uint32_t state) { return state * 134775813u + 1u; }
+std::uint32_t RandomStep(std::uint32_t state) {
+    return state * 134775813u + 1u;
+}
 
 std::uint32_t RandomIndex(std::uint32_t count, std::uint32_t millisecondOfDay) {
     const std::uint32_t state = RandomStep(millisecondOfDay);

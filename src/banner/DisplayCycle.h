@@ -64,7 +64,7 @@ protected:
     virtual bool CursorPosition(TPoint& hotSpot) = 0;
     virtual TPoint ScreenSize() = 0;
     virtual void SetTexts(const std::string& text) = 0; // lBanner, then lShadow
-    virtual TPoint TextSize() = 0;                       // of lBanner
+    virtual TPoint TextSize() = 0;                      // of lBanner
     virtual std::uint32_t UtcMillisecondOfDay() = 0;
     virtual void SetMainTimerPeriod(unsigned milliseconds) = 0;
     virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;

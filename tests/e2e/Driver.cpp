@@ -274,7 +274,9 @@ LayeredState Layered(HWND h) {
     return s;
 }
 
-void SettingsKeyGuard::Remove() { RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey); }
+void SettingsKeyGuard::Remove() {
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSettingsKey);
+}
 
 bool SettingsKeyExists() {
     HKEY key = nullptr;
@@ -308,6 +310,98 @@ void WriteSettingsValue(DWORD type, const std::string& data) {
     RegSetValueExA(key, "Options", 0, type, reinterpret_cast<const BYTE*>(data.data()),
                    static_cast<DWORD>(data.size()));
     RegCloseKey(key);
+}
+
+UserWindow::UserWindow(RECT place) {
+    static const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = green;
+    wc.lpszClassName = L"TestUserWindow";
+    RegisterClassW(&wc);
+    hwnd_ = CreateWindowExW(0, L"TestUserWindow", L"User's work", WS_POPUP | WS_VISIBLE, place.left,
+                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 170, 200, 24,
+                            hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(hwnd_);
+    SetFocus(edit_);
+    Pump(200);
+}
+
+UserWindow::~UserWindow() {
+    DestroyWindow(hwnd_);
+}
+
+void UserWindow::Pump(DWORD milliseconds) const {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    do {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        Sleep(5);
+    } while (GetTickCount64() < end);
+}
+
+ScreenShot::ScreenShot(const RECT& area) : area_(area) {
+    const int w = area.right - area.left;
+    const int h = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    pixels_.resize(static_cast<std::size_t>(w) * h);
+    const auto* p = static_cast<const unsigned char*>(bits);
+    for (std::size_t i = 0; i < pixels_.size(); ++i)
+        pixels_[i] = RGB(p[4 * i + 2], p[4 * i + 1], p[4 * i]);
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+}
+
+COLORREF ScreenShot::At(int x, int y) const {
+    const int w = area_.right - area_.left;
+    return pixels_[static_cast<std::size_t>(y - area_.top) * w + (x - area_.left)];
+}
+
+int ScreenShot::Count(const RECT& within, bool (*match)(COLORREF)) const {
+    int n = 0;
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x)
+            if (x >= area_.left && x < area_.right && y >= area_.top && y < area_.bottom &&
+                match(At(x, y)))
+                ++n;
+    return n;
+}
+
+void MouseMoveTo(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>(x * 65536LL / GetSystemMetrics(SM_CXSCREEN)) + 1;
+    in.mi.dy = static_cast<LONG>(y * 65536LL / GetSystemMetrics(SM_CYSCREEN)) + 1;
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    SendInput(1, &in, sizeof in);
+}
+
+void MouseButton(bool left, bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
+                         : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
+    SendInput(1, &in, sizeof in);
 }
 
 } // namespace e2e

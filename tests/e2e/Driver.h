@@ -105,4 +105,38 @@ RegistryValue ReadSettingsValue();
 bool SettingsKeyExists();
 void WriteSettingsValue(DWORD type, const std::string& data);
 
+// A visible, focused window of the test itself: the program the user works in.
+class UserWindow {
+public:
+    // Green, so that what lies behind the banner is told from its white and black.
+    explicit UserWindow(RECT place = {300, 240, 1000, 440});
+    ~UserWindow();
+    UserWindow(const UserWindow&) = delete;
+    UserWindow& operator=(const UserWindow&) = delete;
+    HWND Handle() const { return hwnd_; }
+    HWND Edit() const { return edit_; }
+    // Handles this thread's messages for a while.
+    void Pump(DWORD milliseconds) const;
+
+private:
+    HWND hwnd_ = nullptr;
+    HWND edit_ = nullptr;
+};
+
+// The screen as the user sees it, read pixel by pixel.
+class ScreenShot {
+public:
+    explicit ScreenShot(const RECT& area);
+    COLORREF At(int x, int y) const; // screen coordinates
+    int Count(const RECT& within, bool (*match)(COLORREF)) const;
+
+private:
+    RECT area_;
+    std::vector<COLORREF> pixels_;
+};
+
+// Mouse input as a user's hand gives it.
+void MouseMoveTo(int x, int y);
+void MouseButton(bool left, bool down);
+
 } // namespace e2e

@@ -137,9 +137,9 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     old[192] = '\x09';
     box.WriteFile(L"Config.cfg", old);
     // Another program holds the file open and lets nobody replace it.
-    HANDLE held = CreateFileW(box.Path(L"Config.cfg").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE held =
+        CreateFileW(box.Path(L"Config.cfg").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Program program(box.Path(L"Tavimor.exe"));
     HWND main = program.WaitVisible(L"TfmMain");

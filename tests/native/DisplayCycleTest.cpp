@@ -34,9 +34,15 @@ TEST(BannerArithmeticTest, OpacityAndPeriods) {
     struct Case {
         std::int64_t ms;
         unsigned period;
-    } cases[] = {{0, 10},          {-5000, 10},        {1, 10},       {20, 20},
-                 {4000, 4000},     {300000000, 300000000},            {400000000, 400000000},
-                 {2147483647LL * 1000, 0x7FFFFFFF}, {-2147483648LL * 1000, 10}};
+    } cases[] = {{0, 10},
+                 {-5000, 10},
+                 {1, 10},
+                 {20, 20},
+                 {4000, 4000},
+                 {300000000, 300000000},
+                 {400000000, 400000000},
+                 {2147483647LL * 1000, 0x7FFFFFFF},
+                 {-2147483648LL * 1000, 10}};
     for (const Case& c : cases)
         EXPECT_EQ(TimerPeriod(c.ms), c.period) << c.ms;
 }
@@ -140,7 +146,8 @@ private:
 class DisplayCycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        options_ = std::make_unique<TOptions>("C:\\T.exe", [](const std::string&) { return false; });
+        options_ =
+            std::make_unique<TOptions>("C:\\T.exe", [](const std::string&) { return false; });
         Options = options_.get();
     }
     void TearDown() override { Options = nullptr; }
@@ -207,11 +214,11 @@ TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
 TEST_F(DisplayCycleTest, RestartContinuesAndAShorterListWraps) {
     TFakeBanner b;
     b.Affirmations = &abc;
-    b.StartShow();       // A, unseen
-    b.RunUntil(8100);    // B, C
+    b.StartShow();    // A, unseen
+    b.RunUntil(8100); // B, C
     b.StopShow();
-    b.StartShow();       // A, unseen
-    b.RunUntil(12100);   // B
+    b.StartShow();     // A, unseen
+    b.RunUntil(12100); // B
     EXPECT_EQ(Texts(b.Shown()), (std::vector<std::string>{"B", "C", "B"}));
     TAffirmationList shorter{"X"};
     b.StopShow();
@@ -261,8 +268,11 @@ TEST_F(DisplayCycleTest, PlacementsByPosition) {
     struct Case {
         std::int32_t position;
         TPoint expected;
-    } cases[] = {{bpCursor, {450, 380}}, {bpCenter, {462, 364}}, {bpCustom, {357, 264}},
-                 {3, {357, 264}},        {-1, {357, 264}}};
+    } cases[] = {{bpCursor, {450, 380}},
+                 {bpCenter, {462, 364}},
+                 {bpCustom, {357, 264}},
+                 {3, {357, 264}},
+                 {-1, {357, 264}}};
     for (const Case& c : cases) {
         Options->Position = c.position;
         TFakeBanner b;

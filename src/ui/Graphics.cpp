@@ -1,0 +1,69 @@
+#include "ui/Graphics.h"
+
+namespace ui {
+
+namespace {
+constexpr UINT kLabelFormat = DT_SINGLELINE | DT_EXPANDTABS | DT_LEFT | DT_TOP | DT_NOCLIP;
+}
+
+COLORREF ColorToRGB(TColor color) {
+    if (color < 0)
+        return GetSysColor(color & 0xFF);
+    return static_cast<COLORREF>(color) & 0x00FFFFFF;
+}
+
+UniqueFont CreateFontFrom(const TFont& font) {
+    LOGFONTW lf{};
+    lf.lfHeight = font.Height;
+    lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (font.Style & fsItalic) ? TRUE : FALSE;
+    lf.lfUnderline = (font.Style & fsUnderline) ? TRUE : FALSE;
+    lf.lfStrikeOut = (font.Style & fsStrikeOut) ? TRUE : FALSE;
+    lf.lfCharSet = font.Charset;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lf.lfPitchAndFamily = font.Pitch == TFontPitch::fpFixed      ? FIXED_PITCH
+                          : font.Pitch == TFontPitch::fpVariable ? VARIABLE_PITCH
+                                                                 : DEFAULT_PITCH;
+    const std::wstring face = AnsiToWide(font.Name());
+    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+void TPaintedLabel::SetText(const std::string& ansiText) {
+    text_ = ansiText;
+    wide_ = AnsiToWide(ansiText);
+    Measure();
+}
+
+void TPaintedLabel::SetFont(const TFont& font) {
+    font_ = CreateFontFrom(font);
+    color_ = ColorToRGB(font.Color);
+    Measure();
+}
+
+void TPaintedLabel::Measure() {
+    // An empty text, or a lone "&", still takes the height of a line.
+    std::wstring measured = wide_;
+    if (measured.empty() || measured == L"&")
+        measured += L' ';
+    const UniqueScreenDc dc(GetDC(nullptr));
+    const HGDIOBJ old = SelectObject(dc.get(), font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
+    RECT r{0, 0, 0, 0};
+    DrawTextW(dc.get(), measured.c_str(), static_cast<int>(measured.size()), &r,
+              kLabelFormat | DT_CALCRECT);
+    SelectObject(dc.get(), old);
+    size_ = {r.right - r.left, r.bottom - r.top};
+}
+
+void TPaintedLabel::Paint(HDC dc) const {
+    const HGDIOBJ old = SelectObject(dc, font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, color_);
+    RECT r = Bounds();
+    DrawTextW(dc, wide_.c_str(), static_cast<int>(wide_.size()), &r, kLabelFormat);
+    SelectObject(dc, old);
+}
+
+} // namespace ui

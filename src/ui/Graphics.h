@@ -1,0 +1,41 @@
+#pragma once
+// Turning font descriptions and colour values into GDI objects.
+
+#include "settings/Font.h"
+#include "ui/Win32.h"
+
+namespace ui {
+
+// System colours resolve through the current scheme; the special values drop
+// their flag bits.
+COLORREF ColorToRGB(TColor color);
+
+UniqueFont CreateFontFrom(const TFont& font);
+
+// A label without a window of its own, drawn by its form in its place in the
+// drawing order: one line, tabs expanded, "&" as access-key prefix, as large as
+// its text.
+class TPaintedLabel {
+public:
+    TPaintedLabel(int left, int top) : left_(left), top_(top) {}
+
+    void SetText(const std::string& ansiText);
+    const std::string& Text() const { return text_; }
+    void SetFont(const TFont& font);
+    void SetColor(COLORREF color) { color_ = color; }
+    SIZE Size() const { return size_; }
+    RECT Bounds() const { return {left_, top_, left_ + size_.cx, top_ + size_.cy}; }
+    void Paint(HDC dc) const;
+
+private:
+    void Measure();
+
+    int left_, top_;
+    std::string text_;
+    std::wstring wide_;
+    UniqueFont font_;
+    COLORREF color_ = 0;
+    SIZE size_{};
+};
+
+} // namespace ui

@@ -1,0 +1,230 @@
+// The banner as the user sees it: over everything, never taking the focus, on
+// time, with its white gone and its shadow in place.
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+
+using namespace e2e;
+
+namespace {
+
+enum : UINT { kStart = WM_APP + 1, kStop, kPreview, kPlace };
+
+struct Trace {
+    long long started = -1;
+    std::vector<std::pair<long long, std::string>> events; // ms after the start, "B" or "hidden"
+};
+
+Trace ReadTrace(const Sandbox& box) {
+    Trace t;
+    for (const std::string& line : box.Lifecycle()) {
+        std::istringstream in(line);
+        std::string word;
+        in >> word;
+        long long ms = 0;
+        if (word == "show") {
+            in >> word >> ms;
+            t.started = ms;
+            t.events.clear();
+        } else if (word == "shown" && t.started >= 0) {
+            in >> ms;
+            std::string text;
+            std::getline(in, text);
+            t.events.push_back({ms - t.started, text.empty() ? "" : text.substr(1)});
+        } else if (word == "hidden" && t.started >= 0) {
+            in >> ms;
+            t.events.push_back({ms - t.started, "hidden"});
+        }
+    }
+    return t;
+}
+
+// A run of the program with its settings in the registry and its list beside it.
+class BannerRun {
+public:
+    BannerRun(const std::string& settings, const std::string& list) {
+        WriteSettingsValue(REG_SZ, "object TOptions\r\n" + settings + "end\r\n");
+        box.InstallProgram();
+        box.WriteFile(L"active-list.txt", list);
+        program = std::make_unique<Program>(box.Path(L"Tavimor.exe"));
+        main = program->WaitVisible(L"TfmMain");
+        banner = program->Find(L"TfmBanner");
+        // The control window steps aside, as Start would make it.
+        PostMessageW(main, WM_CLOSE, 0, 0);
+        WaitFor([this] { return !Visible(main); });
+    }
+    ~BannerRun() {
+        program->LogOff();
+        program->WaitExit();
+    }
+    void Send(UINT command) const { SendMessageW(banner, command, 0, 0); }
+
+    SettingsKeyGuard key;
+    Sandbox box;
+    std::unique_ptr<Program> program;
+    HWND main = nullptr;
+    HWND banner = nullptr;
+};
+
+bool IsRed(COLORREF c) {
+    return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+}
+bool IsBlack(COLORREF c) {
+    return GetRValue(c) < 40 && GetGValue(c) < 40 && GetBValue(c) < 40;
+}
+bool IsWhite(COLORREF c) {
+    return c == RGB(255, 255, 255);
+}
+bool IsGreen(COLORREF c) {
+    return GetGValue(c) > 120 && GetRValue(c) < 60 && GetBValue(c) < 60;
+}
+
+TEST(BannerTest, PermanentBannerShowsTextAndShadowWithoutItsWhite) {
+    // Red letters, custom placement: the banner stays where it stands.
+    BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -40\r\n"
+                  "  BannerFont.Name = 'Tahoma'\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 2\r\n  Interval = 1\r\n",
+                  "MMMM WWWW\r\n");
+    ASSERT_TRUE(run.main && run.banner);
+    UserWindow user;
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    user.Pump(1500);
+    EXPECT_EQ(GetForegroundWindow(), user.Handle());
+    EXPECT_EQ(GetFocus(), user.Edit());
+    const RECT r = WindowRect(run.banner);
+    EXPECT_EQ(r.left, 357);
+    EXPECT_EQ(r.top, 264);
+    const LayeredState layered = Layered(run.banner);
+    EXPECT_EQ(layered.key, RGB(255, 255, 255));
+    EXPECT_EQ(layered.flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA));
+    EXPECT_EQ(layered.alpha, 255);
+
+    const ScreenShot shot(r);
+    const RECT textBox{r.left, r.top, r.left + 300, r.top + 60};
+    EXPECT_GT(shot.Count(textBox, IsRed), 200) << "the letters";
+    EXPECT_GT(shot.Count(textBox, IsBlack), 50) << "the shadow";
+    EXPECT_EQ(shot.Count(r, IsWhite), 0) << "the white background is keyed out";
+    // The shadow lies one pixel right of and below the letters: where a letter
+    // ends, the user's green never shows diagonally below it.
+    int edges = 0, green = 0;
+    for (int y = textBox.top; y < textBox.bottom - 1; ++y)
+        for (int x = textBox.left; x < textBox.right - 1; ++x)
+            if (IsRed(shot.At(x, y)) && !IsRed(shot.At(x + 1, y + 1))) {
+                ++edges;
+                green += IsGreen(shot.At(x + 1, y + 1));
+            }
+    EXPECT_GT(edges, 0);
+    EXPECT_EQ(green, 0);
+    EXPECT_GT(shot.Count(r, IsGreen), 1000) << "the user's window shows through";
+
+    run.Send(kStop);
+    EXPECT_FALSE(Visible(run.banner));
+    EXPECT_EQ(Layered(run.banner).flags, static_cast<DWORD>(LWA_COLORKEY | LWA_ALPHA))
+        << "alpha outlives the run";
+}
+
+TEST(BannerTest, FlashTimingWithAFlashLongerThanTheInterval) {
+    BannerRun run("  Interval = 1\r\n  Flash = 2500\r\n", "A\r\nB\r\nC\r\n");
+    ASSERT_TRUE(run.banner);
+    UserWindow user;
+    run.Send(kStart);
+    EXPECT_EQ(Layered(run.banner).flags, static_cast<DWORD>(LWA_COLORKEY));
+    user.Pump(4600);
+    EXPECT_EQ(GetForegroundWindow(), user.Handle());
+    EXPECT_EQ(GetFocus(), user.Edit());
+    run.Send(kStop);
+    const Trace t = ReadTrace(run.box);
+    const std::pair<long long, std::string> expected[] = {
+        {1000, "B"}, {2000, "C"}, {3000, "A"}, {3500, "hidden"}, {4000, "B"}};
+    ASSERT_GE(t.events.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(t.events[i].second, expected[i].second) << i;
+        EXPECT_NEAR(t.events[i].first, expected[i].first, 150) << i;
+    }
+}
+
+TEST(BannerTest, ClickingTheLettersDoesNotTakeTheFocus) {
+    BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -60\r\n"
+                  "  BannerFont.Name = 'Tahoma'\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 2\r\n",
+                  "MMMM\r\n");
+    ASSERT_TRUE(run.banner);
+    UserWindow user;
+    run.Send(kStart);
+    user.Pump(500);
+    const RECT r = WindowRect(run.banner);
+    const ScreenShot shot(r);
+    POINT letter{-1, -1};
+    for (int y = r.top; y < r.top + 70 && letter.x < 0; ++y)
+        for (int x = r.left; x < r.left + 200 && letter.x < 0; ++x)
+            if (IsRed(shot.At(x, y)))
+                letter = {x, y};
+    ASSERT_GE(letter.x, 0);
+    MouseMoveTo(letter.x, letter.y);
+    MouseButton(true, true);
+    MouseButton(true, false);
+    user.Pump(500);
+    EXPECT_EQ(GetForegroundWindow(), user.Handle());
+    EXPECT_EQ(GetFocus(), user.Edit());
+    run.Send(kStop);
+}
+
+TEST(BannerTest, HandPlacementDragsVerticallyThenHorizontallyAndOkHides) {
+    BannerRun run("  Position = 2\r\n  Method = 1\r\n  Interval = 1\r\n", "A\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kPlace);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    HWND ok = Child(run.banner, L"OK");
+    ASSERT_TRUE(ok && Visible(ok));
+    EXPECT_TRUE(Visible(run.program->Find(L"TApplication")))
+        << "placement is a window of the user's";
+    // The dark half of the emblem, left of its centre.
+    const int x = 357 + 34 + 6, y = 264 + 29 + 16;
+    MouseMoveTo(x, y);
+    Sleep(100);
+    MouseButton(true, true);
+    Sleep(100);
+    MouseMoveTo(x + 15, y - 8);
+    Sleep(100);
+    MouseMoveTo(x + 115, y - 58);
+    Sleep(100);
+    MouseButton(true, false);
+    Sleep(200);
+    RECT r = WindowRect(run.banner);
+    EXPECT_EQ(r.left, 357 + 115);
+    EXPECT_EQ(r.top, 264 - 58);
+    Press(ok);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
+    // The custom placement shows the next run where the user left the banner.
+    run.Send(kStart);
+    Sleep(1300);
+    r = WindowRect(run.banner);
+    EXPECT_EQ(r.left, 357 + 115);
+    EXPECT_EQ(r.top, 264 - 58);
+    EXPECT_FALSE(IsWindowVisible(ok));
+    run.Send(kStop);
+}
+
+TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {
+    const std::string longText(5000, 'x');
+    BannerRun run("  BannerFont.Height = -300\r\n  Method = 1\r\n  Opacity = 300\r\n"
+                  "  Position = 1\r\n  Interval = 1\r\n  Flash = 0\r\n",
+                  longText + "\r\n&\r\nA&B && C\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kStart);
+    Sleep(3500);
+    EXPECT_TRUE(run.program->Running());
+    EXPECT_EQ(Layered(run.banner).alpha, 44);
+    const RECT r = WindowRect(run.banner);
+    EXPECT_EQ(r.right - r.left, 579) << "the window does not grow with its text";
+    EXPECT_EQ(r.bottom - r.top, 105);
+    run.Send(kStop);
+    run.Send(kPreview);
+    EXPECT_TRUE(Visible(run.banner));
+}
+
+} // namespace
