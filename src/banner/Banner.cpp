@@ -154,6 +154,8 @@ void TfmBanner::HidePlacementControls() {
 }
 
 void TfmBanner::MoveTo(TPoint topLeft) {
+    if (topLeft == position_)
+        return;
     SetWindowPos(Handle(), nullptr, topLeft.x, topLeft.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -247,6 +249,12 @@ void TfmBanner::Paint(HDC dc) {
 LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     switch (msg) {
+    case WM_WINDOWPOSCHANGED: {
+        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
+        if (!(pos->flags & SWP_NOMOVE))
+            position_ = {pos->x, pos->y};
+        break;
+    }
     case WM_ERASEBKGND:
         // All drawing happens here: showing the window erases it at once, so
         // the new text is there before the window is.

@@ -61,14 +61,17 @@ private:
     bool OverHandle(POINT p) const;
     void SetHandleVisible(bool visible);
     void HoldFineTimers(bool hold);
+    bool OnTopAlready() const;
 
     HICON handleIcon_ = nullptr;
     bool handleVisible_ = false;
     bool ordinaryVisible_ = false;
     bool fineTimers_ = false;
+    TPoint position_{357, 264}; // where the window stands, as its last move left it
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
 #ifdef TAVIMOR_TEST_BUILD
     TAffirmationList testList_;
+    std::string tracedText_;
     void TestCommand(WPARAM command);
 #endif
 };

@@ -1,7 +1,8 @@
 // The test build's record of the program's life: one line per event in
 // "lifecycle.log" beside the executable, written straight through so that a
 // process ended from outside still leaves every line it reached. An event named
-// on a line of "fail-events.txt" there raises an error instead of passing.
+// on a line of "fail-events.txt" there (read once, at the first event) raises an
+// error instead of passing.
 #include "app/TestHooks.h"
 
 #include "library/Paths.h"
@@ -9,6 +10,7 @@
 #include "ui/Win32.h"
 
 #include <fstream>
+#include <set>
 #include <string>
 
 namespace {
@@ -16,29 +18,36 @@ std::string Beside(const char* name) {
     return ExtractFilePath(ui::ExeNameAnsi()) + name;
 }
 
-bool ToldToFail(const std::string& event) {
-    std::ifstream in(Beside("fail-events.txt"));
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line == event)
-            return true;
-    }
-    return false;
+const std::set<std::string>& FailEvents() {
+    static const std::set<std::string> events = [] {
+        std::set<std::string> names;
+        std::ifstream in(Beside("fail-events.txt"));
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            names.insert(line);
+        }
+        return names;
+    }();
+    return events;
+}
+
+// Kept open for the whole run; the system closes it when the process ends.
+HANDLE Log() {
+    static const HANDLE file = CreateFileA(Beside("lifecycle.log").c_str(), FILE_APPEND_DATA,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return file;
 }
 } // namespace
 
 void TestEvent(const char* what) {
     const std::string line = std::string(what) + "\r\n";
-    HANDLE file = CreateFileA(Beside("lifecycle.log").c_str(), FILE_APPEND_DATA,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
+    if (Log() != INVALID_HANDLE_VALUE) {
         DWORD written = 0;
-        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-        CloseHandle(file);
+        WriteFile(Log(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     }
-    if (ToldToFail(what))
+    if (FailEvents().count(what))
         throw Exception(std::string("Injected failure at ") + what);
 }
