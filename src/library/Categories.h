@@ -1,0 +1,49 @@
+#pragma once
+// The category file format and the path rules of the affirmation library.
+
+#include "library/Hashes.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TEntry {
+    std::string Text; // bytes as read, never empty
+    bool Checked = true;
+};
+
+// A category's affirmations, stored in the table under the category's name.
+class TEntryList : public TObject {
+public:
+    std::vector<TEntry> Entries;
+    // The file held a byte of value 0 and was read only up to it; writing it
+    // back would destroy the rest, so it is left as it is on disk.
+    bool ReadUpToNul = false;
+};
+
+// The names with their check boxes, in list order.
+struct TCheckItem {
+    std::string Text;
+    bool Checked = false;
+};
+using TCheckItems = std::vector<TCheckItem>;
+
+struct TParsedCategory {
+    bool Checked = true;
+    std::unique_ptr<TEntryList> List;
+};
+
+// Lines end at CR LF, LF or CR; a byte of value 0 ends the text.
+TParsedCategory ParseCategory(std::string_view bytes);
+// Normal form: the marker first when unchecked, one line per entry, CR LF after each.
+std::string WriteCategory(bool checked, const TEntryList& list);
+
+// Folder of a path up to its last "\" (characters dropped from the end until
+// the last is "\" or two or fewer are left).
+std::string ExeFolderOf(std::string path);
+std::string JoinPath(const std::string& folder, const std::string& name);
+bool StartsWith(std::string_view prefix, std::string_view text);
+// From the last "." that stands after the last "\" or ":"; "" when none.
+std::string ExtractFileExt(std::string_view path);
+std::string FileNameWithoutExt(std::string_view path);
+std::string AsciiUpper(std::string text);
