@@ -1,6 +1,8 @@
 #include "library/Affirmations.h"
 
 #include "app/TestHooks.h"
+#include "library/CategoryFiles.h"
+#include "ui/Application.h"
 
 TfmAffirmations* fmAffirmations = nullptr;
 
@@ -17,14 +19,184 @@ const ui::TFormSpec kFrame{
     COLOR_BTNFACE,
     true,
 };
+// Strips from top to bottom: categories (145, its caption 25 of it), the
+// affirmations' caption (33), the affirmations (the rest), the button (45).
+constexpr int kCategoryStrip = 145;
+constexpr int kCategoryCaption = 25;
+constexpr int kAffirmationCaption = 33;
+constexpr int kButtonStrip = 45;
+constexpr int kButtonPanel = 104;
+constexpr int kItemHeight = 13;
+// The tab order is the order of creation: the button, the affirmations, the categories.
+const ui::TControlSpec kButton{0, 0, 75, 25, "Zavřít"};
+const ui::TControlSpec kLabel1{9, 4, 150, 13, "Kategorie afirmací"};
+const ui::TControlSpec kLabel2{13, kCategoryStrip + 14, 150, 13, "Afirmace"};
 } // namespace
 
 TfmAffirmations::TfmAffirmations() : TForm(kFrame) {}
 
+void TfmAffirmations::CreateControls() {
+    Button1.Create(*this, kButton, true);
+    Button1.OnClick = [this] { Close(); };
+    lbAffirmations.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
+    lbAffirmations.OnClickCheck = [this](int index) { lbAffirmationsClickCheck(index); };
+    lbCategories.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
+    lbCategories.OnClick = [this] { lbCategoriesClick(); };
+    Label1.Create(*this, kLabel1);
+    Label2.Create(*this, kLabel2);
+    Arrange();
+}
+
+void TfmAffirmations::Arrange() {
+    RECT c;
+    GetClientRect(Handle(), &c);
+    const int w = c.right, h = c.bottom;
+    const int listTop = kCategoryStrip + kAffirmationCaption;
+    MoveWindow(lbCategories.Handle(), 0, kCategoryCaption, w, kCategoryStrip - kCategoryCaption,
+               TRUE);
+    MoveWindow(lbAffirmations.Handle(), 0, listTop, w, std::max(0, h - kButtonStrip - listTop),
+               TRUE);
+    MoveWindow(Button1.Handle(), w - kButtonPanel + 17, h - kButtonStrip + 10, 75, 25, TRUE);
+}
+
 void TfmAffirmations::FormCreate() {
     TAVIMOR_TEST_EVENT("fmAffirmations.FormCreate");
+    Categories = std::make_unique<TObjectHash>(true);
+    LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
     TAVIMOR_TEST_EVENT("fmAffirmations.FormDestroy");
+    SaveCategories();
+    ActiveList.reset();
+    Categories.reset();
+}
+
+void TfmAffirmations::LoadCategories() {
+    lbCategories.Clear();
+    // The list is filled in place, so that what was read before an error stays.
+    struct Show {
+        ui::TCheckListBox& list;
+        ~Show() { list.Refresh(); }
+    } show{lbCategories};
+    ::LoadCategories(lbCategories.Items(), *Categories);
+}
+
+void TfmAffirmations::SaveCategories() { ::SaveCategories(lbCategories.Items(), *Categories); }
+
+TEntryList& TfmAffirmations::EntryListOf(int categoryIndex) {
+    return *static_cast<TEntryList*>(
+        Categories->GetItem(lbCategories.Items()[static_cast<std::size_t>(categoryIndex)].Text));
+}
+
+void TfmAffirmations::Execute() {
+    if (lbCategories.Count() > 0)
+        lbCategories.SetItemIndex(0);
+    ShowCategory();
+    // The other windows wait while this one is open.
+    std::vector<HWND> disabled;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* list = reinterpret_cast<std::vector<HWND>*>(lp);
+            if (h != fmAffirmations->Handle() && IsWindowVisible(h) && IsWindowEnabled(h)) {
+                EnableWindow(h, FALSE);
+                list->push_back(h);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&disabled));
+    modal_ = true;
+    Show();
+    MSG msg;
+    while (modal_) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(static_cast<int>(msg.wParam)); // for the outer loop
+            break;
+        }
+        if (got == -1)
+            break;
+        if (!IsDialogMessageW(Handle(), &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+    modal_ = false;
+    for (HWND h : disabled)
+        EnableWindow(h, TRUE);
+    Hide();
+}
+
+void TfmAffirmations::FormClose(ui::TCloseAction& action) {
+    action = ui::TCloseAction::caHide;
+    modal_ = false;
+}
+
+void TfmAffirmations::ShowCategory() {
+    const int selected = lbCategories.ItemIndex();
+    if (selected < 0) {
+        lbAffirmations.Clear();
+        return;
+    }
+    const TEntryList& list = EntryListOf(selected);
+    lbAffirmations.Clear();
+    for (const TEntry& e : list.Entries)
+        lbAffirmations.Add(e.Text, e.Checked);
+}
+
+void TfmAffirmations::lbCategoriesClick() { ShowCategory(); }
+
+void TfmAffirmations::lbAffirmationsClickCheck(int index) {
+    // The entry at the toggled item's own place: two entries whose texts differ
+    // only in letter case, or are the same, stay two entries.
+    TEntryList& list = EntryListOf(lbCategories.ItemIndex());
+    if (index >= 0 && static_cast<std::size_t>(index) < list.Entries.size())
+        list.Entries[static_cast<std::size_t>(index)].Checked = lbAffirmations.Checked(index);
+}
+
+const TAffirmationList& TfmAffirmations::GetActiveList() {
+    if (!ActiveList)
+        ActiveList = std::make_unique<TAffirmationList>();
+    ActiveList->clear();
+    for (int i = 0; i < lbCategories.Count(); ++i) {
+        if (!lbCategories.Checked(i))
+            continue;
+        for (const TEntry& e : EntryListOf(i).Entries)
+            if (e.Checked)
+                ActiveList->push_back(e.Text);
+    }
+    return *ActiveList;
+}
+
+LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case WM_SIZE:
+        Arrange();
+        break;
+    case WM_COMMAND:
+        // Enter and Esc reach the window as OK and Cancel: both close it.
+        if (lp == 0 && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+            Close();
+            return 0;
+        }
+        break;
+#ifdef TAVIMOR_TEST_BUILD
+    case WM_APP + 5:
+        Execute();
+        return 0;
+    case WM_APP + 6: {
+        std::string texts;
+        for (const std::string& t : GetActiveList())
+            texts += (texts.empty() ? "" : "|") + t;
+        TestEvent(("active list " + std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) +
+                   " " + texts)
+                      .c_str());
+        return 0;
+    }
+#endif
+    default:
+        break;
+    }
+    return TForm::WndProc(msg, wp, lp);
 }

@@ -1,15 +1,52 @@
 #pragma once
 // The affirmation list window: the checklists of categories and affirmations.
+// It owns the library for the whole run: the table of entry lists, loaded when
+// it is created and written back when it is destroyed, and the active list.
 
+#include "banner/DisplayCycle.h"
+#include "library/Hashes.h"
+#include "ui/CheckListBox.h"
+#include "ui/Controls.h"
 #include "ui/Form.h"
+
+#include <memory>
 
 class TfmAffirmations : public ui::TForm {
 public:
     TfmAffirmations();
 
+    // Opens the window modally; returns when the user has closed it.
+    void Execute();
+    // The same list object at every call, refilled from the checked
+    // categories' checked entries.
+    const TAffirmationList& GetActiveList();
+    void ShowCategory();
+
+    void LoadCategories();
+    void SaveCategories();
+
+    ui::TLabel Label1;
+    ui::TLabel Label2;
+    ui::TButton Button1;
+    ui::TCheckListBox lbAffirmations;
+    ui::TCheckListBox lbCategories;
+
 protected:
+    void CreateControls() override;
     void FormCreate() override;
     void FormDestroy() override;
+    void FormClose(ui::TCloseAction& action) override;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    void lbCategoriesClick();
+    void lbAffirmationsClickCheck(int index);
+    void Arrange();
+    TEntryList& EntryListOf(int categoryIndex);
+
+    std::unique_ptr<TAffirmationList> ActiveList;
+    std::unique_ptr<TObjectHash> Categories;
+    bool modal_ = false;
 };
 
 extern TfmAffirmations* fmAffirmations;

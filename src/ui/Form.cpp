@@ -2,6 +2,7 @@
 
 #include "app/TestHooks.h"
 #include "ui/Application.h"
+#include "ui/CheckListBox.h"
 #include "ui/Controls.h"
 #include "ui/Exception.h"
 
@@ -153,6 +154,17 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+        if (item->CtlType == ODT_LISTBOX) {
+            auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(item->hwndItem, GWLP_USERDATA));
+            if (auto* list = dynamic_cast<TCheckListBox*>(control)) {
+                list->DrawItem(*item);
+                return TRUE;
+            }
+        }
+        break;
+    }
     case WM_TIMER: {
         const auto it = timers_.find(wp);
         if (it != timers_.end()) {

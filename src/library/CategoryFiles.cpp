@@ -1,0 +1,73 @@
+#include "library/CategoryFiles.h"
+
+#include "library/Files.h"
+#include "ui/Win32.h"
+
+#include <algorithm>
+
+namespace {
+
+int CompareIgnoringCase(const std::string& a, const std::string& b) {
+    return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.data(),
+                          static_cast<int>(a.size()), b.data(), static_cast<int>(b.size())) -
+           CSTR_EQUAL;
+}
+
+void InsertSorted(std::vector<std::string>& target, const std::string& name) {
+    const auto at = std::lower_bound(
+        target.begin(), target.end(), name,
+        [](const std::string& a, const std::string& b) { return CompareIgnoringCase(a, b) < 0; });
+    if (at != target.end() && CompareIgnoringCase(*at, name) == 0)
+        return;
+    target.insert(at, name);
+}
+
+std::string CategoryFolder() { return JoinPath(ExeFolder(), "Afirmace"); }
+
+} // namespace
+
+std::string ExeFolder() { return ExeFolderOf(ui::ExeNameAnsi()); }
+
+void ListFilesWithExt(std::vector<std::string>& target, const std::string& folder,
+                      const std::string& extension, bool sorted) {
+    const std::string wanted = AsciiUpper(extension);
+    WIN32_FIND_DATAA found;
+    const HANDLE search = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string name = found.cFileName;
+        if (AsciiUpper(ExtractFileExt(name)) != wanted)
+            continue;
+        if (sorted)
+            InsertSorted(target, name);
+        else
+            target.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+}
+
+void LoadCategories(TCheckItems& categoryList, TObjectHash& categories) {
+    const std::string folder = CategoryFolder();
+    std::vector<std::string> names;
+    ListFilesWithExt(names, folder, ".tvm", true);
+    categoryList.clear();
+    for (const std::string& file : names) {
+        const std::string path = JoinPath(folder, file);
+        const std::string name = FileNameWithoutExt(path);
+        TParsedCategory parsed = ParseCategory(ReadWholeFile(path));
+        categoryList.push_back({name, parsed.Checked});
+        categories.SetItem(name, std::move(parsed.List));
+    }
+}
+
+void SaveCategories(const TCheckItems& categoryList, const TObjectHash& categories) {
+    for (const TCheckItem& item : categoryList) {
+        const auto* list = static_cast<const TEntryList*>(categories.GetItem(item.Text));
+        // A file read only up to a byte of value 0 keeps all its bytes.
+        if (list->ReadUpToNul)
+            continue;
+        const std::string path = JoinPath(ExeFolder(), "Afirmace\\" + item.Text + ".tvm");
+        WriteFileAtomically(path, WriteCategory(item.Checked, *list));
+    }
+}

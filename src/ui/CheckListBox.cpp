@@ -1,0 +1,127 @@
+#include "ui/CheckListBox.h"
+
+#include "ui/Form.h"
+
+#include <commctrl.h>
+
+namespace ui {
+
+void TCheckListBox::Create(TForm& parent, const TControlSpec& spec, int itemHeight96) {
+    CreateChild(parent, L"LISTBOX",
+                WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                    LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                spec);
+    const UniqueScreenDc dc(GetDC(nullptr));
+    itemHeight_ = MulDiv(itemHeight96, GetDeviceCaps(dc.get(), LOGPIXELSY), 96);
+    SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    SetWindowSubclass(Handle(), &TCheckListBox::SubclassProc, 1,
+                      reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TCheckListBox::Refresh() {
+    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+    for (const TCheckItem& item : items_)
+        SendMessageW(Handle(), LB_ADDSTRING, 0,
+                     reinterpret_cast<LPARAM>(AnsiToWide(item.Text).c_str()));
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCheckListBox::Clear() {
+    items_.clear();
+    SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+}
+
+void TCheckListBox::Add(const std::string& text, bool checked) {
+    items_.push_back({text, checked});
+    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AnsiToWide(text).c_str()));
+}
+
+void TCheckListBox::SetChecked(int index, bool checked) {
+    items_[static_cast<std::size_t>(index)].Checked = checked;
+    RECT r;
+    if (SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+        InvalidateRect(Handle(), &r, TRUE);
+}
+
+int TCheckListBox::ItemIndex() const {
+    return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0));
+}
+
+void TCheckListBox::SetItemIndex(int index) { SendMessageW(Handle(), LB_SETCURSEL, index, 0); }
+
+void TCheckListBox::Command(WORD code) {
+    if (code == LBN_SELCHANGE && OnClick)
+        OnClick();
+}
+
+void TCheckListBox::Toggle(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    SetChecked(index, !Checked(index));
+    if (OnClickCheck)
+        OnClickCheck(index);
+}
+
+void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) const {
+    if (item.itemID == static_cast<UINT>(-1))
+        return;
+    const bool selected = item.itemState & ODS_SELECTED;
+    FillRect(item.hDC, &item.rcItem,
+             GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int box = itemHeight_;
+    RECT check{item.rcItem.left + 1, item.rcItem.top + 1, item.rcItem.left + box - 1,
+               item.rcItem.bottom - 1};
+    UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+    if (item.itemID < items_.size() && items_[item.itemID].Checked)
+        state |= DFCS_CHECKED;
+    DrawFrameControl(item.hDC, &check, DFC_BUTTON, state);
+    RECT text = item.rcItem;
+    text.left += box + 2;
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    if (item.itemID < items_.size()) {
+        const std::wstring w = AnsiToWide(items_[item.itemID].Text);
+        DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
+                  DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+    }
+    if (item.itemState & ODS_FOCUS)
+        DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                             UINT_PTR, DWORD_PTR self) {
+    auto* list = reinterpret_cast<TCheckListBox*>(self);
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        // The click selects the item first, then a click on its box toggles it.
+        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        const int x = static_cast<short>(LOWORD(lp));
+        const LRESULT hit = SendMessageW(hwnd, LB_ITEMFROMPOINT, 0, lp);
+        if (HIWORD(hit) == 0 && x < list->itemHeight_)
+            list->Toggle(LOWORD(hit));
+        return result;
+    }
+    case WM_KEYDOWN:
+        if (wp == VK_SPACE) {
+            list->Toggle(list->ItemIndex());
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == L' ')
+            return 0;
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(hwnd, &TCheckListBox::SubclassProc, 1);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(hwnd, msg, wp, lp);
+}
+
+} // namespace ui

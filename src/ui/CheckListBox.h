@@ -1,0 +1,46 @@
+#pragma once
+// A list whose items carry two-state check boxes. The items (ANSI text and
+// check state) live in the control; the list box only shows them.
+
+#include "library/Categories.h"
+#include "ui/Controls.h"
+
+#include <functional>
+
+namespace ui {
+
+class TCheckListBox : public TControl {
+public:
+    void Create(TForm& parent, const TControlSpec& spec, int itemHeight96);
+
+    const TCheckItems& Items() const { return items_; }
+    TCheckItems& Items() { return items_; }
+    // Shows the items anew after they were changed in place.
+    void Refresh();
+    void Clear();
+    void Add(const std::string& text, bool checked);
+    int Count() const { return static_cast<int>(items_.size()); }
+    bool Checked(int index) const { return items_[static_cast<std::size_t>(index)].Checked; }
+    void SetChecked(int index, bool checked);
+    // -1 when none; setting it raises no OnClick.
+    int ItemIndex() const;
+    void SetItemIndex(int index);
+
+    // A selection by the user, by mouse or keyboard.
+    std::function<void()> OnClick;
+    // The user toggled the box of the item at this index.
+    std::function<void(int)> OnClickCheck;
+
+    void Command(WORD code) override;
+    void DrawItem(const DRAWITEMSTRUCT& item) const;
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
+                                         UINT_PTR id, DWORD_PTR self);
+    void Toggle(int index);
+
+    TCheckItems items_;
+    int itemHeight_ = 13;
+};
+
+} // namespace ui
