@@ -82,7 +82,9 @@ void TfmAffirmations::LoadCategories() {
     ::LoadCategories(lbCategories.Items(), *Categories);
 }
 
-void TfmAffirmations::SaveCategories() { ::SaveCategories(lbCategories.Items(), *Categories); }
+void TfmAffirmations::SaveCategories() {
+    ::SaveCategories(lbCategories.Items(), *Categories);
+}
 
 TEntryList& TfmAffirmations::EntryListOf(int categoryIndex) {
     return *static_cast<TEntryList*>(
@@ -90,6 +92,10 @@ TEntryList& TfmAffirmations::EntryListOf(int categoryIndex) {
 }
 
 void TfmAffirmations::Execute() {
+    // Owned by the window it was opened from, it stands above that window even
+    // when that one is always on top.
+    const HWND opener = GetActiveWindow();
+    const HWND owner = GetWindow(Handle(), GW_OWNER);
     if (lbCategories.Count() > 0)
         lbCategories.SetItemIndex(0);
     ShowCategory();
@@ -106,6 +112,8 @@ void TfmAffirmations::Execute() {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&disabled));
+    if (opener && opener != Handle())
+        SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(opener));
     modal_ = true;
     Show();
     MSG msg;
@@ -126,10 +134,16 @@ void TfmAffirmations::Execute() {
     for (HWND h : disabled)
         EnableWindow(h, TRUE);
     Hide();
+    SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
+    if (opener && IsWindowVisible(opener))
+        SetActiveWindow(opener);
 }
 
 void TfmAffirmations::FormClose(ui::TCloseAction& action) {
-    action = ui::TCloseAction::caHide;
+    // The modal loop hides the window once the others are usable again, so the
+    // activation returns to them and not to some other program.
+    if (modal_)
+        action = ui::TCloseAction::caNone;
     modal_ = false;
 }
 
@@ -145,7 +159,9 @@ void TfmAffirmations::ShowCategory() {
         lbAffirmations.Add(e.Text, e.Checked);
 }
 
-void TfmAffirmations::lbCategoriesClick() { ShowCategory(); }
+void TfmAffirmations::lbCategoriesClick() {
+    ShowCategory();
+}
 
 void TfmAffirmations::lbAffirmationsClickCheck(int index) {
     // The entry at the toggled item's own place: two entries whose texts differ
@@ -189,8 +205,8 @@ LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         std::string texts;
         for (const std::string& t : GetActiveList())
             texts += (texts.empty() ? "" : "|") + t;
-        TestEvent(("active list " + std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) +
-                   " " + texts)
+        TestEvent(("active list " +
+                   std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) + " " + texts)
                       .c_str());
         return 0;
     }

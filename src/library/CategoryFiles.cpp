@@ -22,11 +22,15 @@ void InsertSorted(std::vector<std::string>& target, const std::string& name) {
     target.insert(at, name);
 }
 
-std::string CategoryFolder() { return JoinPath(ExeFolder(), "Afirmace"); }
+std::string CategoryFolder() {
+    return JoinPath(ExeFolder(), "Afirmace");
+}
 
 } // namespace
 
-std::string ExeFolder() { return ExeFolderOf(ui::ExeNameAnsi()); }
+std::string ExeFolder() {
+    return ExeFolderOf(ui::ExeNameAnsi());
+}
 
 void ListFilesWithExt(std::vector<std::string>& target, const std::string& folder,
                       const std::string& extension, bool sorted) {

@@ -14,8 +14,7 @@ void TCheckListBox::Create(TForm& parent, const TControlSpec& spec, int itemHeig
     const UniqueScreenDc dc(GetDC(nullptr));
     itemHeight_ = MulDiv(itemHeight96, GetDeviceCaps(dc.get(), LOGPIXELSY), 96);
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
-    SetWindowSubclass(Handle(), &TCheckListBox::SubclassProc, 1,
-                      reinterpret_cast<DWORD_PTR>(this));
+    SetWindowSubclass(Handle(), &TCheckListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TCheckListBox::Refresh() {
@@ -50,7 +49,9 @@ int TCheckListBox::ItemIndex() const {
     return static_cast<int>(SendMessageW(Handle(), LB_GETCURSEL, 0, 0));
 }
 
-void TCheckListBox::SetItemIndex(int index) { SendMessageW(Handle(), LB_SETCURSEL, index, 0); }
+void TCheckListBox::SetItemIndex(int index) {
+    SendMessageW(Handle(), LB_SETCURSEL, index, 0);
+}
 
 void TCheckListBox::Command(WORD code) {
     if (code == LBN_SELCHANGE && OnClick)
@@ -69,8 +70,7 @@ void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) const {
     if (item.itemID == static_cast<UINT>(-1))
         return;
     const bool selected = item.itemState & ODS_SELECTED;
-    FillRect(item.hDC, &item.rcItem,
-             GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int box = itemHeight_;
     RECT check{item.rcItem.left + 1, item.rcItem.top + 1, item.rcItem.left + box - 1,
                item.rcItem.bottom - 1};
@@ -91,8 +91,8 @@ void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) const {
         DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                             UINT_PTR, DWORD_PTR self) {
+LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                                             DWORD_PTR self) {
     auto* list = reinterpret_cast<TCheckListBox*>(self);
     switch (msg) {
     case WM_LBUTTONDOWN:

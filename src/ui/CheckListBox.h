@@ -35,8 +35,8 @@ public:
     void DrawItem(const DRAWITEMSTRUCT& item) const;
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp,
-                                         UINT_PTR id, DWORD_PTR self);
+    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
+                                         DWORD_PTR self);
     void Toggle(int index);
 
     TCheckItems items_;

@@ -157,7 +157,8 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
         if (item->CtlType == ODT_LISTBOX) {
-            auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(item->hwndItem, GWLP_USERDATA));
+            auto* control =
+                reinterpret_cast<TControl*>(GetWindowLongPtrW(item->hwndItem, GWLP_USERDATA));
             if (auto* list = dynamic_cast<TCheckListBox*>(control)) {
                 list->DrawItem(*item);
                 return TRUE;

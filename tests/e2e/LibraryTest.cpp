@@ -1,0 +1,218 @@
+// The category files on a real folder and the checklist window driven by hand.
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace e2e;
+
+namespace {
+
+enum : UINT { kExecute = WM_APP + 5, kActiveList = WM_APP + 6 };
+
+// Files are named with ANSI bytes, as the program names them.
+void Put(const Sandbox& box, const std::string& name, const std::string& bytes) {
+    CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
+    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+std::string Get(const Sandbox& box, const std::string& name) {
+    return box.ReadFile(L"Afirmace\\" + ui::AnsiToWide(name));
+}
+
+std::set<std::string> Listing(const Sandbox& box) {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = FindFirstFileA((ui::WideToAnsi(box.Path(L"Afirmace")) + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (fd.cFileName[0] != '.')
+            names.insert(fd.cFileName);
+    } while (FindNextFileA(h, &fd));
+    FindClose(h);
+    return names;
+}
+
+// What GetActiveList gives now: the list object's identity and its texts.
+std::string ActiveList(const Sandbox& box, HWND list) {
+    SendMessageW(list, kActiveList, 0, 0);
+    const std::vector<std::string> events = box.Lifecycle();
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (it->rfind("active list ", 0) == 0)
+            return it->substr(12);
+    return "";
+}
+std::string Texts(const std::string& active) {
+    return active.substr(active.find(' ') + 1);
+}
+
+TEST(LibraryTest, FolderListingReadingAndWritingBack) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Put(box, "Zdrav\xED.TVM", "Z1\r\n");
+    Put(box, "a.b.tvm", "AB1");
+    Put(box, "a.tvm.bak", "bak");
+    Put(box, "a.tvmx", "x");
+    Put(box, "beta.tvm", "\r\n B1 \n-\n-B2");
+    Put(box, "Alfa.tvm", "A1\rA2");
+    Put(box, "zero.tvm", std::string("N1\r\nN2\0rest\r\n", 13));
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    HWND list = program.Find(L"TfmAffirmations");
+    // beta is unchecked by its marker; the rest in the order of the names.
+    const std::string texts = Texts(ActiveList(box, list));
+    EXPECT_NE(texts.find("A1|A2"), std::string::npos) << texts;
+    EXPECT_LT(texts.find("A1"), texts.find("Z1")) << texts;
+    EXPECT_GT(texts.find("N1|N2"), texts.find("Z1")) << texts;
+    EXPECT_EQ(texts.find(" B1 "), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("bak"), std::string::npos) << texts;
+    EXPECT_EQ(texts.find("rest"), std::string::npos) << texts;
+    EXPECT_NE(texts.find("AB1"), std::string::npos) << texts;
+    program.LogOff();
+    ASSERT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Get(box, "beta.tvm"), "-\r\n B1 \r\n-B2\r\n");
+    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\nA2\r\n");
+    EXPECT_EQ(Get(box, "a.b.tvm"), "AB1\r\n");
+    EXPECT_EQ(Get(box, "Zdrav\xED.TVM"), "Z1\r\n");
+    EXPECT_EQ(Get(box, "zero.tvm"), std::string("N1\r\nN2\0rest\r\n", 13)) << "kept whole";
+    EXPECT_EQ(Get(box, "a.tvm.bak"), "bak");
+    EXPECT_EQ(Listing(box), (std::set<std::string>{"Alfa.tvm", "Zdrav\xED.TVM", "a.b.tvm",
+                                                   "a.tvm.bak", "a.tvmx", "beta.tvm", "zero.tvm"}));
+}
+
+TEST(LibraryTest, AFolderNamedLikeACategoryStopsTheLoading) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Put(box, "Alfa.tvm", "A1\n");
+    CreateDirectoryW(box.Path(L"Afirmace\\x.tvm").c_str(), nullptr);
+    Put(box, "y.tvm", "Y1\n");
+    Program program(box.InstallProgram());
+    HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    const std::wstring text = MessageBoxText(msg);
+    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u);
+    EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
+    Press(Child(msg, L"OK"));
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    EXPECT_EQ(Texts(ActiveList(box, program.Find(L"TfmAffirmations"))), "A1");
+    program.LogOff();
+    ASSERT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\n");
+    EXPECT_EQ(Get(box, "y.tvm"), "Y1\n") << "not read, not written";
+}
+
+TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Put(box, "a.tvm", "A\n");
+    Put(box, "b.tvm", "B\n");
+    Put(box, "c.tvm", "C\n");
+    const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
+    Program program(box.InstallProgram());
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    Press(Child(main, L"E&xit"));
+    HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    const std::wstring text = MessageBoxText(msg);
+    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << ui::WideToAnsi(text);
+    EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
+    Press(Child(msg, L"OK"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(Get(box, "a.tvm"), "A\r\n");
+    EXPECT_EQ(Get(box, "b.tvm"), "B\n");
+    EXPECT_EQ(Get(box, "c.tvm"), "C\n");
+    EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm", "b.tvm", "c.tvm"})) << "no leftovers";
+}
+
+// The list boxes of the window, top one first.
+std::pair<HWND, HWND> Lists(HWND window) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        window,
+        [](HWND h, LPARAM lp) -> BOOL {
+            if (_wcsicmp(ClassOf(h).c_str(), L"ListBox") == 0)
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    if (found.size() != 2)
+        return {nullptr, nullptr};
+    if (WindowRect(found[0]).top > WindowRect(found[1]).top)
+        std::swap(found[0], found[1]);
+    return {found[0], found[1]};
+}
+
+void ClickItem(HWND list, int index, bool onBox) {
+    POINT p{onBox ? 6 : 60, index * 13 + 6};
+    ClientToScreen(list, &p);
+    MouseMoveTo(p.x, p.y);
+    Sleep(50);
+    MouseButton(true, true);
+    MouseButton(true, false);
+    Sleep(200);
+}
+
+TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Put(box, "Alfa.tvm", "A1\r\nA2\r\n");
+    Put(box, "beta.tvm", "-B1\r\nB2\r\n");
+    Put(box, "case.tvm", "Ahoj\r\nahoj\r\n");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    HWND window = program.Find(L"TfmAffirmations");
+    const std::string first = ActiveList(box, window);
+    EXPECT_EQ(Texts(first), "A1|A2|B2|Ahoj|ahoj");
+
+    // Opened from the control window, as its button does.
+    HWND main = program.Find(L"TfmMain");
+    SetForegroundWindow(main);
+    WaitFor([&] { return GetForegroundWindow() == main; }, 2000);
+    PostMessageW(window, kExecute, 0, 0);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    EXPECT_EQ(Caption(window), L"Seznam afirmac\u00ED");
+    EXPECT_FALSE(Enabled(main)) << "modal";
+    EXPECT_EQ(GetWindow(window, GW_OWNER), main) << "above the control window";
+    const auto [categories, affirmations] = Lists(window);
+    ASSERT_TRUE(categories && affirmations);
+    EXPECT_EQ(SendMessageW(categories, LB_GETCURSEL, 0, 0), 0) << "first category selected";
+    EXPECT_EQ(SendMessageW(affirmations, LB_GETCOUNT, 0, 0), 2);
+
+    ClickItem(affirmations, 1, true); // A2 off
+    ClickItem(categories, 1, false);  // show beta
+    EXPECT_EQ(SendMessageW(affirmations, LB_GETCOUNT, 0, 0), 2);
+    ClickItem(categories, 2, false);  // show case
+    ClickItem(affirmations, 1, true); // the second "ahoj" off
+    ClickItem(categories, 1, false);  // beta selected...
+    SetFocus(categories);
+    INPUT space[2]{};
+    space[0].type = space[1].type = INPUT_KEYBOARD;
+    space[0].ki.wVk = space[1].ki.wVk = VK_SPACE;
+    space[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, space, sizeof(INPUT)); // ...and unchecked by the space bar
+    Sleep(300);
+    Press(Child(window, L"Zav\u0159\u00EDt"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(window); }));
+    EXPECT_TRUE(Enabled(main));
+
+    const std::string second = ActiveList(box, window);
+    EXPECT_EQ(Texts(second), "A1|Ahoj");
+    EXPECT_EQ(second.substr(0, second.find(' ')), first.substr(0, first.find(' ')))
+        << "the same list object";
+    program.LogOff();
+    ASSERT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\n-A2\r\n");
+    EXPECT_EQ(Get(box, "beta.tvm"), "-\r\n-B1\r\nB2\r\n");
+    EXPECT_EQ(Get(box, "case.tvm"), "Ahoj\r\n-ahoj\r\n");
+}
+
+} // namespace
