@@ -53,29 +53,27 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         throw EFCreateError(path);
-    const std::string folder = ExtractFilePath(path);
-    char temp[MAX_PATH];
-    if (!GetTempFileNameA(folder.empty() ? "." : folder.c_str(), "tvm", 0, temp))
-        throw EFCreateError(path);
-    const std::string tempPath = temp;
-    bool written = false;
+    // A name of this process's own beside the target: one open, no search for a
+    // free name, and never a ".tvm" or ".cfg" that a listing would pick up.
+    const std::string tempPath = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    bool written = true;
     {
         UniqueFile file(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file.Valid()) {
-            written = true;
-            std::size_t done = 0;
-            while (written && done < bytes.size()) {
-                const DWORD part =
-                    static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-                DWORD put = 0;
-                written =
-                    WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
-                done += put;
-            }
-            written = written && FlushFileBuffers(file.Get());
-            written = file.Close() && written;
+        if (!file.Valid())
+            throw EFCreateError(path);
+        std::size_t done = 0;
+        while (written && done < bytes.size()) {
+            const DWORD part =
+                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+            DWORD put = 0;
+            written = WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
+            done += put;
         }
+        // On disk before it takes the old file's place, so a crash never leaves
+        // an empty file where a whole one stood.
+        written = written && FlushFileBuffers(file.Get());
+        written = file.Close() && written;
     }
     if (!written) {
         DeleteFileA(tempPath.c_str());
