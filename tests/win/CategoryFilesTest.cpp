@@ -1,0 +1,128 @@
+// The category folder under hostile contents, read and written through the
+// real file system. The folder is made beside the test program and removed.
+#include "library/CategoryFiles.h"
+#include "library/Files.h"
+#include "ui/Win32.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+class CategoryFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = ExeFolder() + "Afirmace";
+        Clean();
+        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+    }
+    void TearDown() override { Clean(); }
+    void Put(const std::string& name, const std::string& bytes) const {
+        HANDLE h = CreateFileA((folder_ + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        CloseHandle(h);
+    }
+    std::string Get(const std::string& name) const { return ReadWholeFile(folder_ + "\\" + name); }
+    void Clean() const {
+        const std::wstring folder = ui::AnsiToWide(folder_);
+        WIN32_FIND_DATAW fd;
+        HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
+        if (h != INVALID_HANDLE_VALUE) {
+            do
+                DeleteFileW((folder + L"\\" + fd.cFileName).c_str());
+            while (FindNextFileW(h, &fd));
+            FindClose(h);
+        }
+        RemoveDirectoryW(folder.c_str());
+    }
+    std::string folder_;
+};
+
+TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
+    std::string big;
+    std::size_t bigLines = 0;
+    for (; big.size() < 50u * 1024 * 1024; ++bigLines)
+        big += "Jsem klidn\xFD a soust\xF8"
+               "ed\xEC"
+               "n\xFD, ka\x9E"
+               "dou chv\xED"
+               "li.\r\n";
+    const std::string longLine = std::string(100000, 'x') + "\r\n";
+    std::mt19937 rng(7);
+    std::string junk(1 << 20, '\0');
+    for (char& c : junk)
+        c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng));
+    std::string junkWithNul(junk, 0, 2001);
+    junkWithNul[1000] = '\0';
+    Put("big.tvm", big);
+    Put("long.tvm", longLine);
+    Put("junk.tvm", junk);
+    Put("zero.tvm.tvm", junkWithNul);
+
+    TCheckItems list;
+    {
+        TObjectHash categories(true);
+        LoadCategories(list, categories);
+        ASSERT_EQ(list.size(), 4u);
+        const auto* bigList = static_cast<const TEntryList*>(categories.GetItem("big"));
+        EXPECT_EQ(bigList->Entries.size(), bigLines);
+        SaveCategories(list, categories);
+    }
+    EXPECT_EQ(Get("big.tvm"), big);
+    EXPECT_EQ(Get("long.tvm"), longLine);
+    EXPECT_EQ(Get("zero.tvm.tvm"), junkWithNul) << "a file with a byte of value 0 stays whole";
+    // Junk comes back in normal form with every text's bytes as they were.
+    const TParsedCategory before = ParseCategory(junk);
+    const TParsedCategory after = ParseCategory(Get("junk.tvm"));
+    ASSERT_EQ(after.List->Entries.size(), before.List->Entries.size());
+    for (std::size_t i = 0; i < before.List->Entries.size(); ++i)
+        EXPECT_EQ(after.List->Entries[i].Text, before.List->Entries[i].Text);
+    EXPECT_EQ(after.Checked, before.Checked);
+}
+
+// Ten thousand work as well; a thousand keep the suite quick under Wine.
+TEST_F(CategoryFolderTest, AThousandCategories) {
+    for (int i = 0; i < 1000; ++i)
+        Put(std::string("k").append(std::to_string(i)).append(".tvm"),
+            std::string("text ").append(std::to_string(i)).append("\r\n"));
+    TCheckItems list;
+    TObjectHash categories(true);
+    LoadCategories(list, categories);
+    ASSERT_EQ(list.size(), 1000u);
+    EXPECT_EQ(list.front().Text, "k0");
+    EXPECT_EQ(static_cast<const TEntryList*>(categories.GetItem("k999"))->Entries[0].Text,
+              "text 999");
+    SaveCategories(list, categories);
+    EXPECT_EQ(Get("k123.tvm"), "text 123\r\n");
+}
+
+TEST_F(CategoryFolderTest, ANameOutsideTheCodePageStopsTheLoadingCleanly) {
+    Put("Alfa.tvm", "A\r\n");
+    // A Chinese name has no form in code page 1250: the listing gives "?" for it.
+    const std::wstring wide = ui::AnsiToWide(folder_) + L"\\z\x4E2D\x6587.tvm";
+    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    Put("beta.tvm", "B\r\n");
+    TCheckItems list;
+    TObjectHash categories(true);
+    EXPECT_THROW(LoadCategories(list, categories), EFOpenError);
+    ASSERT_GE(list.size(), 1u);
+    EXPECT_EQ(list[0].Text, "Alfa");
+    DeleteFileW(wide.c_str());
+}
+
+TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
+    Clean();
+    TCheckItems list{{"stale", true}};
+    TObjectHash categories(true);
+    LoadCategories(list, categories);
+    EXPECT_TRUE(list.empty());
+    SaveCategories(list, categories);
+    EXPECT_EQ(GetFileAttributesA(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+} // namespace
