@@ -39,21 +39,23 @@ void TDisplayCycle::StartShow() {
         StartPermanent();
 }
 
-void TDisplayCycle::StartFlash() {
+// What both methods do first: the cycle takes the window over from hand
+// placement, arms the text timer and puts on the font of the moment.
+void TDisplayCycle::BeginRun() {
     HidePlacementControls();
     SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Options->Interval) * 1000));
     SetAddTimerPeriod(TimerPeriod(Options->Flash));
     EnableMainTimer(true);
     ApplyFont();
+}
+
+void TDisplayCycle::StartFlash() {
+    BeginRun();
     SetAlpha(false, 0);
 }
 
 void TDisplayCycle::StartPermanent() {
-    HidePlacementControls();
-    SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Options->Interval) * 1000));
-    SetAddTimerPeriod(TimerPeriod(Options->Flash));
-    EnableMainTimer(true);
-    ApplyFont();
+    BeginRun();
     SetAlpha(true, OpacityAlpha(Options->Opacity));
     // The first show comes before any placement: where the window stands now.
     ShowOnTopWithoutActivation();

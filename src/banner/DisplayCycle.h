@@ -47,6 +47,7 @@ protected:
 
     void StartFlash();
     void StartPermanent();
+    void BeginRun();
     void NextAffirmation();
     void PlaceAtCursor();
     void PlaceAtCenter();

@@ -138,6 +138,20 @@ constexpr std::array<const char*, 4> kStyleNames{"fsBold", "fsItalic", "fsUnderl
 constexpr std::array<TFontStyle, 4> kStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
 constexpr std::array<const char*, 3> kPitchNames{"fpDefault", "fpVariable", "fpFixed"};
 
+// The record's integer properties, in their stored order.
+struct IntegerProperty {
+    const char* name;
+    std::int32_t TOptions::*field;
+};
+constexpr std::array<IntegerProperty, 6> kIntegerProperties{{
+    {"Interval", &TOptions::Interval},
+    {"Flash", &TOptions::Flash},
+    {"Method", &TOptions::Method},
+    {"Select", &TOptions::Select},
+    {"Opacity", &TOptions::Opacity},
+    {"Position", &TOptions::Position},
+}};
+
 // ---------------------------------------------------------------- writing
 
 class BinaryWriter {
@@ -932,20 +946,13 @@ private:
     }
 
     void Property(std::string_view name) {
+        for (const IntegerProperty& p : kIntegerProperties)
+            if (SameText(name, p.name)) {
+                options_.*p.field = Integer();
+                return;
+            }
         if (SameText(name, "UseRegistry"))
             options_.UseRegistry = Boolean();
-        else if (SameText(name, "Interval"))
-            options_.Interval = Integer();
-        else if (SameText(name, "Flash"))
-            options_.Flash = Integer();
-        else if (SameText(name, "Method"))
-            options_.Method = Integer();
-        else if (SameText(name, "Select"))
-            options_.Select = Integer();
-        else if (SameText(name, "Opacity"))
-            options_.Opacity = Integer();
-        else if (SameText(name, "Position"))
-            options_.Position = Integer();
         else if (SameText(name, "BannerFont"))
             Invalid(); // an object takes no value of its own
         else
@@ -1074,13 +1081,9 @@ std::string WriteBinaryForm(const TOptions& o, const TAnsiCodePage& cp) {
         if (f.Style & kStyles[i])
             w.ShortString(kStyleNames[i]);
     w.Byte(0);
-    const std::pair<const char*, std::int32_t> integers[] = {
-        {"Interval", o.Interval}, {"Flash", o.Flash},     {"Method", o.Method},
-        {"Select", o.Select},     {"Opacity", o.Opacity}, {"Position", o.Position},
-    };
-    for (const auto& [name, value] : integers) {
-        w.ShortString(name);
-        w.Integer(value);
+    for (const IntegerProperty& p : kIntegerProperties) {
+        w.ShortString(p.name);
+        w.Integer(o.*p.field);
     }
     w.Byte(0);
     w.Byte(0);

@@ -41,10 +41,7 @@ void TControl::SetText(const std::wstring& text) {
 }
 
 std::wstring TControl::Text() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return text;
+    return WindowText(Handle());
 }
 
 void TLabel::Create(TForm& parent, const TControlSpec& spec) {

@@ -105,10 +105,7 @@ void TForm::SetCaption(const std::wstring& caption) {
 }
 
 std::wstring TForm::Caption() const {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
-    return text;
+    return WindowText(Handle());
 }
 
 bool TForm::PreTranslateMessage(MSG& msg) {

@@ -55,6 +55,13 @@ void InstallSystemCodePage() {
     SetSystemCodePage(&system);
 }
 
+std::wstring WindowText(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 std::wstring ExeNameWide() {
     std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {

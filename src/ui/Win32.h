@@ -42,6 +42,8 @@ using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcRelea
 // The system's ANSI code page for the stored forms; start-up installs it.
 void InstallSystemCodePage();
 
+std::wstring WindowText(HWND window);
+
 // Full path of the running executable.
 std::wstring ExeNameWide();
 std::string ExeNameAnsi();
