@@ -178,6 +178,19 @@ HWND Program::WaitMessageBox(DWORD timeoutMs) const {
     return found;
 }
 
+std::wstring Program::ExitThroughErrorBox() const {
+    HWND main = WaitVisible(L"TfmMain");
+    if (!main)
+        return L"";
+    Press(Child(main, L"E&xit"));
+    HWND box = WaitMessageBox();
+    if (!box)
+        return L"";
+    const std::wstring text = MessageBoxText(box);
+    Press(Child(box, L"OK"));
+    return text;
+}
+
 void Program::LogOff() {
     const std::vector<HWND> windows = TopLevelWindows();
     DWORD_PTR answer = 0;

@@ -54,6 +54,10 @@ public:
     // A message box of this process (dialog class), once it shows.
     HWND WaitMessageBox(DWORD timeoutMs = 10000) const;
 
+    // Presses Exit on the control window and, when an error box shows on the way
+    // out, answers it with OK; returns its message ("" when none showed).
+    std::wstring ExitThroughErrorBox() const;
+
     // What the system does at log-off: every top-level window is asked, then
     // told the session ends; when that returns the process is ended with 0xDEAD
     // if it has not ended itself.

@@ -116,15 +116,9 @@ TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
     const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
     Program program(box.InstallProgram());
-    HWND main = program.WaitVisible(L"TfmMain");
-    ASSERT_TRUE(main);
-    Press(Child(main, L"E&xit"));
-    HWND msg = program.WaitMessageBox();
-    ASSERT_TRUE(msg);
-    const std::wstring text = MessageBoxText(msg);
+    const std::wstring text = program.ExitThroughErrorBox();
     EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << ui::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
-    Press(Child(msg, L"OK"));
     EXPECT_EQ(program.WaitExit(), 0u);
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(Get(box, "a.tvm"), "A\r\n");

@@ -142,15 +142,9 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Program program(box.Path(L"Tavimor.exe"));
-    HWND main = program.WaitVisible(L"TfmMain");
-    ASSERT_TRUE(main);
-    Press(Child(main, L"E&xit"));
-    HWND msg = program.WaitMessageBox();
-    ASSERT_TRUE(msg);
-    const std::wstring text = MessageBoxText(msg);
+    const std::wstring text = program.ExitThroughErrorBox();
     EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << ui::WideToAnsi(text);
     EXPECT_NE(text.find(L"Config.cfg."), std::wstring::npos);
-    Press(Child(msg, L"OK"));
     EXPECT_EQ(program.WaitExit(), 1u) << "a run whose settings were lost does not end as a success";
     CloseHandle(held);
     EXPECT_EQ(box.ReadFile(L"Config.cfg"), old);

@@ -140,13 +140,7 @@ TEST(StartupTest, ErrorInADestructionHandlerIsShownAndShutdownGoesOn) {
     Sandbox box;
     box.WriteFile(L"fail-events.txt", "fmAffirmations.FormDestroy\r\n");
     Program program(box.InstallProgram());
-    HWND main = program.WaitVisible(L"TfmMain");
-    ASSERT_TRUE(main);
-    Press(Child(main, L"E&xit"));
-    HWND msg = program.WaitMessageBox();
-    ASSERT_TRUE(msg);
-    EXPECT_EQ(MessageBoxText(msg), L"Injected failure at fmAffirmations.FormDestroy.");
-    Press(Child(msg, L"OK"));
+    EXPECT_EQ(program.ExitThroughErrorBox(), L"Injected failure at fmAffirmations.FormDestroy.");
     EXPECT_EQ(program.WaitExit(), 0u);
     ExpectInOrder(box.Lifecycle(), kShutdownOrder);
 }
