@@ -135,10 +135,14 @@ void TfmBanner::ShowOnTopWithoutActivation() {
 }
 
 void TfmBanner::HideWithoutActivation() {
+#ifdef TAVIMOR_TEST_BUILD
     const bool wasVisible = Visible();
+#endif
     ShowWindow(Handle(), SW_HIDE);
+#ifdef TAVIMOR_TEST_BUILD
     if (wasVisible)
-        TAVIMOR_TEST_EVENT(("hidden " + std::to_string(TraceMilliseconds())).c_str());
+        TestEvent(("hidden " + std::to_string(TraceMilliseconds())).c_str());
+#endif
 }
 
 void TfmBanner::OrdinaryHide() {

@@ -1034,19 +1034,6 @@ private:
 
 } // namespace
 
-const char* CharsetName(int charset) {
-    return NameOf(kCharsets, charset);
-}
-bool CharsetFromName(std::string_view name, int& charset) {
-    return ValueOf(kCharsets, name, charset);
-}
-const char* ColorName(int color) {
-    return NameOf(kColors, color);
-}
-bool ColorFromName(std::string_view name, int& color) {
-    return ValueOf(kColors, name, color);
-}
-
 std::string WriteBinaryForm(const TOptions& o, const TAnsiCodePage& cp) {
     BinaryWriter w;
     w.bytes = "TPF0";
@@ -1062,9 +1049,9 @@ std::string WriteBinaryForm(const TOptions& o, const TAnsiCodePage& cp) {
     w.ShortString("UseRegistry");
     w.Byte(o.UseRegistry ? vaTrue : vaFalse);
     w.ShortString("BannerFont.Charset");
-    named(CharsetName(f.Charset), f.Charset);
+    named(NameOf(kCharsets, f.Charset), f.Charset);
     w.ShortString("BannerFont.Color");
-    named(ColorName(f.Color), f.Color);
+    named(NameOf(kColors, f.Color), f.Color);
     w.ShortString("BannerFont.Height");
     w.Integer(f.Height);
     if (!f.Name().empty()) {

@@ -56,9 +56,3 @@ std::string TextToBinary(std::string_view text, const TAnsiCodePage& codePage = 
 // Applies entry by entry; on a failure the entries before it stay applied.
 void ApplyBinaryForm(std::string_view binary, TOptions& options,
                      const TAnsiCodePage& codePage = SystemCodePage());
-
-// Names under which character sets and colours are stored.
-const char* CharsetName(int charset); // nullptr when unnamed
-bool CharsetFromName(std::string_view name, int& charset);
-const char* ColorName(int color); // nullptr when unnamed
-bool ColorFromName(std::string_view name, int& color);

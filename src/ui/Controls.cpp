@@ -11,7 +11,7 @@ TControl::~TControl() = default;
 
 void TControl::CreateChild(TForm& parent, const wchar_t* windowClass, DWORD style,
                            const TControlSpec& spec) {
-    const int id = parent.AddControl(this);
+    const int id = parent.NextControlId();
     HWND hwnd =
         CreateWindowExW(0, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
                         WS_CHILD | WS_VISIBLE | style, spec.left, spec.top, spec.width, spec.height,

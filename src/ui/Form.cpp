@@ -122,11 +122,6 @@ void TForm::RemoveTimer(UINT_PTR id) {
     timers_.erase(id);
 }
 
-int TForm::AddControl(TControl* control) {
-    (void)control;
-    return nextControlId_++;
-}
-
 LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(Handle(), msg, wp, lp);
 }

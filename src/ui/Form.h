@@ -56,7 +56,7 @@ public:
 
     UINT_PTR AddTimer(TTimer* timer);
     void RemoveTimer(UINT_PTR id);
-    int AddControl(TControl* control);
+    int NextControlId() { return nextControlId_++; }
     HFONT Font() const { return font_.get(); }
 
 protected:

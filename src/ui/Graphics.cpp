@@ -34,16 +34,18 @@ UniqueFont CreateFontFrom(const TFont& font) {
 void TPaintedLabel::SetText(const std::string& ansiText) {
     text_ = ansiText;
     wide_ = AnsiToWide(ansiText);
-    Measure();
+    measured_ = false;
 }
 
 void TPaintedLabel::SetFont(const TFont& font) {
     font_ = CreateFontFrom(font);
     color_ = ColorToRGB(font.Color);
-    Measure();
+    measured_ = false;
 }
 
-void TPaintedLabel::Measure() {
+SIZE TPaintedLabel::Size() const {
+    if (measured_)
+        return size_;
     // An empty text, or a lone "&", still takes the height of a line.
     std::wstring measured = wide_;
     if (measured.empty() || measured == L"&")
@@ -55,6 +57,8 @@ void TPaintedLabel::Measure() {
               kLabelFormat | DT_CALCRECT);
     SelectObject(dc.get(), old);
     size_ = {r.right - r.left, r.bottom - r.top};
+    measured_ = true;
+    return size_;
 }
 
 void TPaintedLabel::Paint(HDC dc) const {

@@ -23,19 +23,22 @@ public:
     const std::string& Text() const { return text_; }
     void SetFont(const TFont& font);
     void SetColor(COLORREF color) { color_ = color; }
-    SIZE Size() const { return size_; }
-    RECT Bounds() const { return {left_, top_, left_ + size_.cx, top_ + size_.cy}; }
+    // Measured when first asked for after a change, not at every change.
+    SIZE Size() const;
+    RECT Bounds() const {
+        const SIZE s = Size();
+        return {left_, top_, left_ + s.cx, top_ + s.cy};
+    }
     void Paint(HDC dc) const;
 
 private:
-    void Measure();
-
     int left_, top_;
     std::string text_;
     std::wstring wide_;
     UniqueFont font_;
     COLORREF color_ = 0;
-    SIZE size_{};
+    mutable SIZE size_{};
+    mutable bool measured_ = false;
 };
 
 } // namespace ui

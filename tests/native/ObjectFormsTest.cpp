@@ -333,7 +333,6 @@ TEST_F(FormsTest, EveryCutOfTheFileAppliesTheEntriesItHoldsWhole) {
             ApplyBinaryForm(ConfigFileForm(std::string_view(kDefaultFile).substr(0, n)), o);
         } catch (const EReadError&) {
         }
-        const TOptions before = start();
         const bool applied[12] = {!o.UseRegistry,
                                   o.BannerFont().Charset == 1,
                                   o.BannerFont().Color == clWindowText,
@@ -348,7 +347,6 @@ TEST_F(FormsTest, EveryCutOfTheFileAppliesTheEntriesItHoldsWhole) {
                                   o.Position == 0};
         for (int e = 0; e < 12; ++e)
             EXPECT_EQ(applied[e], n >= ends[e]) << "cut at " << n << ", entry " << e;
-        (void)before;
     }
 }
 
