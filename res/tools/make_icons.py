@@ -3,6 +3,8 @@
 
 yinyang.ico  32 x 32, 256-colour palette with a mask: the banner's drag handle.
 tavimor.ico  32 x 32, 16 colours with a mask: the main icon, a brain on yellow.
+start.bmp, stop.bmp, exit.bmp, list.bmp  20 x 20, 16 colours: the button pictures;
+    their lower-left pixel names the colour that is drawn transparent.
 """
 import math
 import os
@@ -48,6 +50,105 @@ def ico(width, height, bpp, palette, pixels, mask):
     return directory + entry + image
 
 
+# The 16 classic colours, shared by the icon and the button pictures.
+CLASSIC = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
+           (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
+           (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+BLACK, MAROON, GREEN, OLIVE, NAVY, PURPLE, TEAL, SILVER, GREY, RED, LIME, YELLOW, BLUE, \
+    FUCHSIA, AQUA, WHITE = range(16)
+
+
+def bmp(width, height, pixels):
+    """A 4-bit bitmap file in the classic palette; pixels[y][x], top row first."""
+    pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in CLASSIC)
+    stride = ((width * 4 + 31) // 32) * 4
+    data = b""
+    for y in range(height - 1, -1, -1):
+        row = bytearray()
+        for x in range(0, width, 2):
+            hi = pixels[y][x]
+            lo = pixels[y][x + 1] if x + 1 < width else 0
+            row.append((hi << 4) | lo)
+        row += b"\0" * (stride - len(row))
+        data += bytes(row)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 4, 0, len(data), 0, 0, 16, 0)
+    offset = 14 + len(info) + len(pal)
+    return struct.pack("<2sIHHI", b"BM", offset + len(data), 0, 0, offset) + info + pal + data
+
+
+def canvas(ground=OLIVE):
+    # Olive never appears in a picture, so it can stand for "transparent".
+    return [[ground] * 20 for _ in range(20)]
+
+
+def line(px, x0, y0, x1, y1, colour, width=1.0):
+    for y in range(20):
+        for x in range(20):
+            cx, cy = x + 0.5, y + 0.5
+            vx, vy = x1 - x0, y1 - y0
+            t = max(0.0, min(1.0, ((cx - x0) * vx + (cy - y0) * vy) / (vx * vx + vy * vy)))
+            if math.hypot(cx - (x0 + t * vx), cy - (y0 + t * vy)) <= width / 2:
+                px[y][x] = colour
+
+
+def check_mark():
+    px = canvas()
+    line(px, 3.5, 10.5, 8, 15.5, GREEN, 3.2)
+    line(px, 8, 15.5, 17, 4, GREEN, 3.2)
+    line(px, 4, 10, 8, 14.5, LIME, 1.0)
+    line(px, 8, 14.5, 16.5, 4, LIME, 1.0)
+    return px
+
+
+def stop_disc():
+    px = canvas()
+    for y in range(20):
+        for x in range(20):
+            d = math.hypot(x + 0.5 - 10, y + 0.5 - 10)
+            if d <= 8.6:
+                px[y][x] = MAROON if d > 7.6 else RED
+    line(px, 6.5, 6.5, 13.5, 13.5, WHITE, 2.2)
+    line(px, 13.5, 6.5, 6.5, 13.5, WHITE, 2.2)
+    return px
+
+
+def door():
+    px = canvas()
+    for y in range(2, 19):
+        for x in range(4, 14):
+            px[y][x] = BLACK if x in (4, 13) or y in (2, 18) else SILVER
+    # The open leaf, turned towards the viewer.
+    for y in range(3, 19):
+        for x in range(5, 10):
+            if y >= 3 + (x - 5) // 2 and y <= 18 - (x - 5) // 3:
+                px[y][x] = MAROON
+    for y in range(4, 17):
+        px[y][7] = BLACK if y == 10 else px[y][7]
+    line(px, 10.5, 10.5, 18.5, 10.5, RED, 2.2)
+    line(px, 18.5, 10.5, 15.5, 7.5, RED, 2.0)
+    line(px, 18.5, 10.5, 15.5, 13.5, RED, 2.0)
+    return px
+
+
+def folders():
+    px = canvas()
+
+    def folder(x0, y0):
+        for y in range(y0, y0 + 8):
+            for x in range(x0, x0 + 10):
+                edge = x in (x0, x0 + 9) or y in (y0, y0 + 7)
+                px[y][x] = BLACK if edge else YELLOW
+        for x in range(x0 + 1, x0 + 5):
+            px[y0 - 1][x] = BLACK if x in (x0 + 1, x0 + 4) else YELLOW
+    folder(1, 3)
+    folder(9, 11)
+    line(px, 6, 12.5, 6, 16, BLUE, 1.6)
+    line(px, 6, 16.5, 8.5, 16.5, BLUE, 1.6)
+    line(px, 8.8, 16.5, 7, 14.8, BLUE, 1.3)
+    line(px, 8.8, 16.5, 7, 18.2, BLUE, 1.3)
+    return px
+
+
 def yinyang():
     palette = [(0, 0, 0), (64, 64, 64), (200, 200, 200), (128, 128, 128)]
     pixels = [[0] * 32 for _ in range(32)]
@@ -80,9 +181,7 @@ def yinyang():
 
 def brain():
     # The 16 classic colours; index 11 yellow, 13 fuchsia, 5 purple, 0 black.
-    palette = [(0, 0, 0), (128, 0, 0), (0, 128, 0), (128, 128, 0), (0, 0, 128), (128, 0, 128),
-               (0, 128, 128), (192, 192, 192), (128, 128, 128), (255, 0, 0), (0, 255, 0),
-               (255, 255, 0), (0, 0, 255), (255, 0, 255), (0, 255, 255), (255, 255, 255)]
+    palette = CLASSIC
     pixels = [[11] * 32 for _ in range(32)]
     mask = [[0] * 32 for _ in range(32)]
     for y in range(32):
@@ -114,3 +213,7 @@ if __name__ == "__main__":
         f.write(yinyang())
     with open(os.path.join(OUT, "tavimor.ico"), "wb") as f:
         f.write(brain())
+    for name, draw in (("start", check_mark), ("stop", stop_disc), ("exit", door),
+                       ("list", folders)):
+        with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
+            f.write(bmp(20, 20, draw()))

@@ -1,11 +1,34 @@
 #include "control/Main.h"
 
 #include "app/TestHooks.h"
+#include "banner/Banner.h"
+#include "library/Affirmations.h"
+#include "settings/kvOptions.h"
 #include "ui/Application.h"
+#include "ui/Graphics.h"
+#include "version/VersionInfo.h"
+
+#include <cstring>
+#include <string>
 
 TfmMain* fmMain = nullptr;
 
 namespace {
+// The set-up of the first activation runs once per process, however often the
+// window is activated.
+bool firstActivationDone = false;
+
+constexpr UINT kTrayMessage = WM_USER + 1;
+constexpr UINT kTrayIconId = 0;
+constexpr int kHotKeyId = 1;
+constexpr UINT kExitItemId = 1;
+constexpr std::size_t kTipLength = 63;
+
+const char kTitlePrefix[] = "Tavimor ";
+const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
+const char kHotKeyTaken[] = "Klávesová zkratka WIN+SPACE je již používána jinou aplikací";
+const char kNothingChosen[] = "Není vybrána žádná afirmace!";
+
 const ui::TFormSpec kFrame{
     L"TfmMain",
     "fmMain",
@@ -17,24 +40,173 @@ const ui::TFormSpec kFrame{
     261,
     COLOR_BTNFACE,
 };
-// The bottom strip is 41 high; its buttons sit 10 below its top edge.
-constexpr int kButtonTop = 261 - 41 + 10;
-const ui::TControlSpec kExitButton{163, kButtonTop, 89, 25, "E&xit"};
+
+// The bottom strip with the three buttons; the pages fill the rest.
+const ui::TControlSpec kPanel2{0, 220, 281, 41, ""};
+const ui::TControlSpec kPageControl{0, 0, 281, 220, ""};
+const ui::TControlSpec kStart{10, 10, 75, 25, "&Start"};
+const ui::TControlSpec kStop{86, 10, 75, 25, "Sto&p"};
+const ui::TControlSpec kExit{163, 10, 89, 25, "E&xit"};
+// "Font"
+const ui::TControlSpec kFont{10, 23, 75, 25, "Změnit font ..."};
+const ui::TControlSpec kPanel1{8, 56, 249, 41, ""};
+const ui::TControlSpec kTestLabel{1, 1, 247, 39, "Text afirmace"}; // the panel inside its bevel
+// "Pozice"
+const ui::TControlSpec kPosition{8, 8, 185, 89, "Zobrazit afirmaci"};
+const ui::TControlSpec kSetPosition{8, 104, 185, 25, "Nastavit pozici afirmace"};
+// "Časový interval"
+const ui::TControlSpec kLabel1{7, 13, 110, 13, "Interval v sekundách"};
+const ui::TControlSpec kInterval{120, 8, 41, 22, ""};
+const ui::TControlSpec kLabel2{7, 55, 150, 13, "Doba bliknutí v milisekundách"};
+const ui::TControlSpec kFlash{158, 50, 49, 22, ""};
+// "Afirmace"
+const ui::TControlSpec kList{8, 16, 169, 25, "Vybrat seznam ..."};
+const ui::TControlSpec kSelect{8, 48, 169, 49, "Vybírat afirmace "};
+// "Způsob zobrazeni"
+const ui::TControlSpec kMethod{8, 2, 241, 47, "Metoda"};
+const ui::TControlSpec kLabel3{9, 56, 100, 13, "Průhlednost"};
+const ui::TControlSpec kOpacity{3, 75, 255, 30, ""};
+
+constexpr ui::TSpinRange kIntervalRange{1, 300, 1};
+constexpr ui::TSpinRange kFlashRange{1, 300000, 10};
 } // namespace
 
-TfmMain::TfmMain() : TForm(kFrame) {}
+TfmMain::TfmMain() : TForm(kFrame) {
+    aExit = {"E&xit", 0, [this] { aExitExecute(); }};
+    aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
+}
 
 void TfmMain::CreateControls() {
-    btnExit.Create(*this, kExitButton);
-    btnExit.OnClick = [this] { aExitExecute(); };
+    PageControl.Create(*this, kPageControl,
+                       {{&TabSheet1, "Font"},
+                        {&TabSheet2, "Pozice"},
+                        {&TabSheet3, "Časový interval"},
+                        {&TabSheet4, "Afirmace"},
+                        {&TabSheet5, "Způsob zobrazeni"}},
+                       1);
+    Panel2.Create(*this, kPanel2, false);
+
+    struct ButtonLayout {
+        ui::TWinParent& parent;
+        ui::TButton& button;
+        const ui::TControlSpec& spec;
+        const wchar_t* glyph;
+        void (TfmMain::*click)();
+        bool enabled;
+    };
+    const ButtonLayout buttons[] = {
+        {TabSheet1, btnFont, kFont, nullptr, &TfmMain::btnFontClick, true},
+        {TabSheet2, btnSetPosition, kSetPosition, nullptr, &TfmMain::btnSetPositionClick, false},
+        {TabSheet4, btnAffirmationList, kList, L"BTN_LIST", &TfmMain::Button1Click, true},
+        {Panel2, btnStart, kStart, L"BTN_START", &TfmMain::btnStartClick, true},
+        {Panel2, btnStop, kStop, L"BTN_STOP", &TfmMain::btnStopClick, false},
+        {Panel2, btnExit, kExit, L"BTN_EXIT", nullptr, true},
+    };
+    for (const ButtonLayout& b : buttons) {
+        b.button.Create(b.parent, b.spec);
+        if (b.glyph)
+            b.button.SetGlyph(b.glyph);
+        if (b.click)
+            b.button.OnClick = [this, click = b.click] { (this->*click)(); };
+        b.button.SetEnabled(b.enabled);
+    }
+    btnExit.OnClick = [this] { aExit.Execute(); };
+
+    Panel1.Create(TabSheet1, kPanel1, true);
+    labelTestLabel.Create(Panel1, kTestLabel, SS_CENTER);
+    SetSampleFont(sampleFont_);
+
+    rgPosition.Create(TabSheet2, kPosition,
+                      {"nad kurzor myši", "do středu obrazovky", "podle nastavení"}, -1);
+    rgPosition.OnClick = [this] { rgPositionClick(); };
+
+    Label1.Create(TabSheet3, kLabel1);
+    seInterval.Create(TabSheet3, kInterval, kIntervalRange, 4);
+    seInterval.OnChange = [this] { seIntervalChange(); };
+    Label2.Create(TabSheet3, kLabel2);
+    seFlash.Create(TabSheet3, kFlash, kFlashRange, 20);
+    seFlash.OnChange = [this] { seFlashChange(); };
+
+    rgAffirmationSelect.Create(TabSheet4, kSelect, {"Sekvenčně", "Náhodně"}, -1);
+    rgAffirmationSelect.OnClick = [this] { rgAffirmationSelectClick(); };
+
+    rgMethod.Create(TabSheet5, kMethod, {"Blikání", "Permanentní průhledné"}, 0);
+    rgMethod.OnClick = [this] { rgMethodClick(); };
+    Label3.Create(TabSheet5, kLabel3);
+    trackOpacity.Create(TabSheet5, kOpacity, 0, 255, 1);
+    trackOpacity.OnChange = [this] { trackOpacityChange(); };
+
+    exitPicture_ = ui::LoadGlyph(L"BTN_EXIT", COLOR_MENU);
+    PopupMenu.AddItem(kExitItemId, aExit.caption, exitPicture_.get());
 }
+
+void TfmMain::SetSampleFont(const TFont& font) {
+    sampleFont_.Assign(font);
+    labelTestLabel.SetFont(ui::CreateFontFrom(sampleFont_), ui::ColorToRGB(sampleFont_.Color));
+}
+
+// ------------------------------------------------------------ life and title
 
 void TfmMain::FormCreate() {
     TAVIMOR_TEST_EVENT("fmMain.FormCreate");
+    TrayIconData = {};
+    TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
+    TrayIconData.hWnd = Handle();
+    TrayIconData.uID = kTrayIconId;
+    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    TrayIconData.uCallbackMessage = kTrayMessage;
+    TrayIconData.hIcon = LoadIconW(ui::Application->Instance(), L"MAINICON");
+    const std::string title = ui::WideToAnsi(ui::Application->Title());
+    const std::size_t tip = std::min(title.size(), kTipLength);
+    std::memcpy(TrayIconData.szTip, title.data(), tip);
+    TrayIconData.szTip[tip] = '\0';
+    Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+#ifdef TAVIMOR_TEST_BUILD
+    TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(TrayIconData.cbSize) + " flags " +
+                        std::to_string(TrayIconData.uFlags) + " message " +
+                        std::to_string(TrayIconData.uCallbackMessage) + " id " +
+                        std::to_string(TrayIconData.uID) + " tip " + TrayIconData.szTip)
+                           .c_str());
+#endif
 }
 
 void TfmMain::FormDestroy() {
     TAVIMOR_TEST_EVENT("fmMain.FormDestroy");
+    // After Exit the icon is gone already, and a hot key never registered
+    // cannot be released: both failures mean nothing.
+    Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+    UnregisterHotKey(Handle(), kHotKeyId);
+}
+
+void TfmMain::FormActivate() {
+    FirstActivate();
+}
+
+void TfmMain::FirstActivate() {
+    if (firstActivationDone)
+        return;
+    // Set before the steps: the hot key's message box gives the window a new
+    // activation when it closes, which must find the work done.
+    firstActivationDone = true;
+    TAVIMOR_TEST_EVENT("fmMain.FirstActivate");
+
+    std::string title = kTitlePrefix;
+    title += AppVersion->VersionText();
+    SetCaption(ui::Utf8ToWide(title) + ui::Utf8ToWide(kCreditSuffix));
+
+    if (!RegisterHotKey(Handle(), kHotKeyId, MOD_WIN, VK_SPACE))
+        MessageBoxW(Handle(), ui::Utf8ToWide(kHotKeyTaken).c_str(),
+                    ui::Application->Title().c_str(), MB_OK);
+
+    // Through the controls' own change behaviour: a value out of range comes
+    // back bounded and is stored so.
+    SetSampleFont(Options->BannerFont());
+    seInterval.SetValue(Options->Interval);
+    seFlash.SetValue(Options->Flash);
+    rgMethod.SetItemIndex(Options->Method);
+    rgAffirmationSelect.SetItemIndex(Options->Select);
+    rgPosition.SetItemIndex(Options->Position);
+    trackOpacity.SetPosition(Options->Opacity);
 }
 
 void TfmMain::FormClose(ui::TCloseAction& action) {
@@ -43,6 +215,144 @@ void TfmMain::FormClose(ui::TCloseAction& action) {
     Hide();
 }
 
+bool TfmMain::PreTranslateMessage(MSG& msg) {
+    // The short cuts of the actions come before whichever control has the focus.
+    if (msg.message == WM_KEYDOWN && msg.wParam == aHide.shortCut && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+        aHide.Execute();
+        return true;
+    }
+    return TForm::PreTranslateMessage(msg);
+}
+
+LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case kTrayMessage:
+        TrayMessage(lp);
+        return 0;
+    case WM_HOTKEY:
+        WMHotkey(wp);
+        return 0;
+    case WM_COMMAND:
+        if (lp == 0 && HIWORD(wp) == 0 && LOWORD(wp) == kExitItemId) {
+            aExit.Execute();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return TForm::WndProc(msg, wp, lp);
+}
+
+// ------------------------------------------------------ icon, hot key, exit
+
+void TfmMain::ShowInFront() {
+    Show();
+    BringWindowToTop(Handle());
+}
+
+void TfmMain::TrayMessage(LPARAM mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONDOWN:
+        ShowInFront();
+        break;
+    case WM_RBUTTONDOWN: {
+        POINT at{};
+        GetCursorPos(&at);
+        PopupMenu.Popup(Handle(), at);
+        // The chosen item arrives as a posted command; this lets the menu's
+        // own loop see that it is over.
+        PostMessageA(Handle(), WM_NULL, 0, 0);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TfmMain::WMHotkey(WPARAM id) {
+    if (id == kHotKeyId)
+        ShowInFront();
+}
+
 void TfmMain::aExitExecute() {
+    Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+    ui::Application->ProcessMessages();
     ui::Application->Terminate();
+}
+
+void TfmMain::aHideExecute() {
+    Close();
+}
+
+// ---------------------------------------------------------------- the pages
+
+void TfmMain::btnStartClick() {
+    const TAffirmationList& list = fmAffirmations->GetActiveList();
+    fmBanner->Affirmations = &list;
+    if (list.empty()) {
+        MessageBoxW(Handle(), ui::Utf8ToWide(kNothingChosen).c_str(), L"Warning",
+                    MB_OK | MB_ICONWARNING);
+        return;
+    }
+    fmBanner->StartShow();
+    btnStart.SetEnabled(false);
+    btnStop.SetEnabled(true);
+    PageControl.SetEnabled(false);
+    Close();
+}
+
+void TfmMain::btnStopClick() {
+    fmBanner->StopShow();
+    btnStart.SetEnabled(true);
+    btnStop.SetEnabled(false);
+    PageControl.SetEnabled(true);
+}
+
+void TfmMain::btnFontClick() {
+    TFont chosen;
+    chosen.Assign(sampleFont_);
+    if (!ui::ExecuteFontDialog(Handle(), chosen))
+        return;
+    Options->SetBannerFont(chosen);
+    SetSampleFont(chosen);
+}
+
+void TfmMain::btnSetPositionClick() {
+    fmBanner->BeginPlacement();
+}
+
+void TfmMain::Button1Click() {
+    fmAffirmations->Execute();
+}
+
+void TfmMain::seIntervalChange() {
+    Options->Interval = seInterval.Value();
+}
+
+void TfmMain::seFlashChange() {
+    Options->Flash = seFlash.Value();
+}
+
+void TfmMain::rgMethodClick() {
+    Options->Method = rgMethod.ItemIndex();
+}
+
+void TfmMain::rgAffirmationSelectClick() {
+    Options->Select = rgAffirmationSelect.ItemIndex();
+}
+
+void TfmMain::rgPositionClick() {
+    btnSetPosition.SetEnabled(rgPosition.ItemIndex() == bpCustom);
+    Options->Position = rgPosition.ItemIndex();
+}
+
+void TfmMain::trackOpacityChange() {
+    // Only the user's own moves count; the program's setting at the first
+    // activation must not show the banner.
+    if (!trackOpacity.Focused())
+        return;
+    Options->Opacity = trackOpacity.Position();
+    fmBanner->ApplyOpacity();
 }

@@ -1,24 +1,83 @@
 #pragma once
 // The control window: the program's main window, always on top, hidden rather
-// than closed.
+// than closed; its settings pages write every change straight into the options.
+// It also keeps the notification icon and the Win+Space hot key.
 
+#include "settings/Font.h"
 #include "ui/Controls.h"
+#include "ui/ExtCtrls.h"
 #include "ui/Form.h"
+#include "ui/Menus.h"
+
+#include <shellapi.h>
 
 class TfmMain : public ui::TForm {
 public:
     TfmMain();
 
+    ui::TPanel Panel2;
+    ui::TButton btnStart;
+    ui::TButton btnStop;
     ui::TButton btnExit;
+    ui::TPageControl PageControl;
+    ui::TTabSheet TabSheet1;
+    ui::TTabSheet TabSheet2;
+    ui::TTabSheet TabSheet3;
+    ui::TTabSheet TabSheet4;
+    ui::TTabSheet TabSheet5;
+    ui::TButton btnFont;
+    ui::TPanel Panel1;
+    ui::TLabel labelTestLabel;
+    ui::TRadioGroup rgPosition;
+    ui::TButton btnSetPosition;
+    ui::TLabel Label1;
+    ui::TSpinEdit seInterval;
+    ui::TLabel Label2;
+    ui::TSpinEdit seFlash;
+    ui::TButton btnAffirmationList;
+    ui::TRadioGroup rgAffirmationSelect;
+    ui::TRadioGroup rgMethod;
+    ui::TLabel Label3;
+    ui::TTrackBar trackOpacity;
+
+    ui::TAction aExit;
+    ui::TAction aHide;
+    ui::TPopupMenu PopupMenu;
+
+    NOTIFYICONDATAA TrayIconData{};
+
+    void btnStartClick();
+    void btnStopClick();
+    void btnFontClick();
+    void btnSetPositionClick();
+    void Button1Click();
+    void seIntervalChange();
+    void seFlashChange();
+    void rgMethodClick();
+    void rgAffirmationSelectClick();
+    void rgPositionClick();
+    void trackOpacityChange();
+    void aExitExecute();
+    void aHideExecute();
 
 protected:
     void CreateControls() override;
     void FormCreate() override;
     void FormDestroy() override;
+    void FormActivate() override;
     void FormClose(ui::TCloseAction& action) override;
+    bool PreTranslateMessage(MSG& msg) override;
+    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void aExitExecute();
+    void FirstActivate();
+    void TrayMessage(LPARAM mouseMessage);
+    void WMHotkey(WPARAM id);
+    void ShowInFront();
+    void SetSampleFont(const TFont& font);
+
+    TFont sampleFont_;
+    ui::UniqueBitmap exitPicture_;
 };
 
 extern TfmMain* fmMain;

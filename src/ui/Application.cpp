@@ -69,6 +69,21 @@ void TApplication::ShowMainForm(int showCommand) {
     }
 }
 
+void TApplication::HandleMessage(MSG& msg) {
+    bool handled = false;
+    const HWND active = GetActiveWindow();
+    for (auto& owned : forms_) {
+        if (owned.form->Handle() && owned.form->Handle() == active) {
+            handled = owned.form->PreTranslateMessage(msg);
+            break;
+        }
+    }
+    if (!handled) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
 void TApplication::Run() {
     MSG msg;
     while (!terminated_) {
@@ -77,18 +92,19 @@ void TApplication::Run() {
             terminated_ = true;
             break;
         }
-        bool handled = false;
-        const HWND active = GetActiveWindow();
-        for (auto& owned : forms_) {
-            if (owned.form->Handle() && owned.form->Handle() == active) {
-                handled = owned.form->PreTranslateMessage(msg);
-                break;
-            }
+        HandleMessage(msg);
+    }
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            // Someone asked to end already; the run loop must still see it.
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return;
         }
-        if (!handled) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
+        HandleMessage(msg);
     }
 }
 

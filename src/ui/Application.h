@@ -43,6 +43,8 @@ public:
     void ShowMainForm(int showCommand);
 
     void Run();
+    // Handles every message already waiting in the queue, then returns.
+    void ProcessMessages();
     // Ends the run loop once the messages queued before it are handled.
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -81,6 +83,7 @@ private:
         std::function<void()> clearGlobal;
     };
     void Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal);
+    void HandleMessage(MSG& msg);
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
     HINSTANCE instance_;

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-void TCheckListBox::Create(TForm& parent, const TControlSpec& spec, int itemHeight96) {
+void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96) {
     CreateChild(parent, L"LISTBOX",
                 WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
@@ -53,7 +53,7 @@ void TCheckListBox::SetItemIndex(int index) {
     SendMessageW(Handle(), LB_SETCURSEL, index, 0);
 }
 
-void TCheckListBox::Command(WORD code) {
+void TCheckListBox::Command(WORD code, HWND) {
     if (code == LBN_SELCHANGE && OnClick)
         OnClick();
 }
@@ -66,9 +66,9 @@ void TCheckListBox::Toggle(int index) {
         OnClickCheck(index);
 }
 
-void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) const {
+bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1))
-        return;
+        return true;
     const bool selected = item.itemState & ODS_SELECTED;
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int box = itemHeight_;
@@ -89,6 +89,7 @@ void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) const {
     }
     if (item.itemState & ODS_FOCUS)
         DrawFocusRect(item.hDC, &item.rcItem);
+    return true;
 }
 
 LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,

@@ -11,7 +11,7 @@ namespace ui {
 
 class TCheckListBox : public TControl {
 public:
-    void Create(TForm& parent, const TControlSpec& spec, int itemHeight96);
+    void Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96);
 
     const TCheckItems& Items() const { return items_; }
     TCheckItems& Items() { return items_; }
@@ -31,8 +31,8 @@ public:
     // The user toggled the box of the item at this index.
     std::function<void(int)> OnClickCheck;
 
-    void Command(WORD code) override;
-    void DrawItem(const DRAWITEMSTRUCT& item) const;
+    void Command(WORD code, HWND sender) override;
+    bool DrawItem(const DRAWITEMSTRUCT& item) override;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,

@@ -11,6 +11,17 @@ namespace ui {
 
 class TForm;
 
+// Whatever holds child controls: a form or a container control.
+class TWinParent {
+public:
+    virtual HWND ParentHandle() const = 0;
+    virtual HFONT ParentFont() const = 0;
+    virtual int NextControlId() = 0;
+
+protected:
+    ~TWinParent() = default;
+};
+
 struct TControlSpec {
     int left, top, width, height;
     const char* text; // UTF-8
@@ -29,33 +40,67 @@ public:
     void SetText(const std::wstring& text);
     std::wstring Text() const;
 
-    // A WM_COMMAND notification that the parent routed to this control.
-    virtual void Command(WORD code) { (void)code; }
+    bool Focused() const { return GetFocus() == Handle(); }
+
+    // Notifications that the parent routed to this control; sender is the
+    // child window that sent it (the control's own window or one of its parts).
+    virtual void Command(WORD code, HWND sender) { (void)code, (void)sender; }
+    virtual LRESULT Notify(const NMHDR& header) { return (void)header, 0; }
+    virtual void Scroll(WORD code) { (void)code; }
+    // Text colour and background of a static or button part; null for the default.
+    virtual HBRUSH CtlColor(HDC dc) { return (void)dc, nullptr; }
+    virtual bool DrawItem(const DRAWITEMSTRUCT& item) { return (void)item, false; }
 
 protected:
     TControl() = default;
-    void CreateChild(TForm& parent, const wchar_t* windowClass, DWORD style,
-                     const TControlSpec& spec);
+    void CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
+                     const TControlSpec& spec, DWORD exStyle = 0);
+    // Routes the parts' notifications to this control as well.
+    void Claim(HWND part) {
+        SetWindowLongPtrW(part, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
 
 private:
     UniqueWindow handle_;
 };
 
+// The parent's messages that concern one of its controls, handed to that
+// control; false when none claims the message.
+bool RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result);
+
 class TLabel : public TControl {
 public:
-    void Create(TForm& parent, const TControlSpec& spec);
+    void Create(TWinParent& parent, const TControlSpec& spec, DWORD style = SS_LEFT);
+    // A font and colour of its own instead of its parent's.
+    void SetFont(UniqueFont font, COLORREF color);
+    HBRUSH CtlColor(HDC dc) override;
+
+private:
+    UniqueFont font_;
+    COLORREF color_ = 0;
+    bool ownColor_ = false;
 };
 
 class TButton : public TControl {
 public:
-    void Create(TForm& parent, const TControlSpec& spec, bool isDefault = false);
+    void Create(TWinParent& parent, const TControlSpec& spec, bool isDefault = false);
+    // A picture beside the text, from a bitmap resource whose lower-left pixel
+    // names the colour to leave transparent.
+    void SetGlyph(const wchar_t* resourceName);
     std::function<void()> OnClick;
     void Click() {
         if (OnClick)
             OnClick();
     }
-    void Command(WORD code) override;
+    void Command(WORD code, HWND sender) override;
+
+private:
+    UniqueBitmap glyph_;
 };
+
+// A bitmap resource with the colour of its lower-left pixel replaced by the
+// given system colour, so that it lies on that ground as if transparent.
+UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor);
 
 // A window timer of its owner form. Periods outside what the system accepts
 // are brought to the nearest period it does accept.

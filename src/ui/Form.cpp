@@ -2,7 +2,6 @@
 
 #include "app/TestHooks.h"
 #include "ui/Application.h"
-#include "ui/CheckListBox.h"
 #include "ui/Controls.h"
 #include "ui/Exception.h"
 
@@ -138,24 +137,15 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Close();
         return 0;
     case WM_COMMAND:
-        if (lp) {
-            auto* control = reinterpret_cast<TControl*>(
-                GetWindowLongPtrW(reinterpret_cast<HWND>(lp), GWLP_USERDATA));
-            if (control)
-                control->Command(HIWORD(wp));
-            return 0;
-        }
-        break;
+    case WM_NOTIFY:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
     case WM_DRAWITEM: {
-        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
-        if (item->CtlType == ODT_LISTBOX) {
-            auto* control =
-                reinterpret_cast<TControl*>(GetWindowLongPtrW(item->hwndItem, GWLP_USERDATA));
-            if (auto* list = dynamic_cast<TCheckListBox*>(control)) {
-                list->DrawItem(*item);
-                return TRUE;
-            }
-        }
+        LRESULT result = 0;
+        if (RouteToControl(msg, wp, lp, result))
+            return result;
         break;
     }
     case WM_TIMER: {

@@ -2,15 +2,13 @@
 // A top-level window that owns its HWND and its controls and hands each message
 // to a member function.
 
+#include "ui/Controls.h"
 #include "ui/Win32.h"
 
 #include <map>
 #include <string>
 
 namespace ui {
-
-class TControl;
-class TTimer;
 
 enum class TCloseAction { caNone, caHide };
 
@@ -26,7 +24,7 @@ struct TFormSpec {
     bool outerSize = false;
 };
 
-class TForm {
+class TForm : public TWinParent {
 public:
     virtual ~TForm();
     TForm(const TForm&) = delete;
@@ -56,8 +54,10 @@ public:
 
     UINT_PTR AddTimer(TTimer* timer);
     void RemoveTimer(UINT_PTR id);
-    int NextControlId() { return nextControlId_++; }
+    int NextControlId() override { return nextControlId_++; }
     HFONT Font() const { return font_.get(); }
+    HWND ParentHandle() const override { return Handle(); }
+    HFONT ParentFont() const override { return Font(); }
 
 protected:
     explicit TForm(const TFormSpec& spec) : spec_(spec) {}

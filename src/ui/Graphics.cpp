@@ -12,8 +12,10 @@ COLORREF ColorToRGB(TColor color) {
     return static_cast<COLORREF>(color) & 0x00FFFFFF;
 }
 
-UniqueFont CreateFontFrom(const TFont& font) {
-    LOGFONTW lf{};
+LOGFONTA LogFontFrom(const TFont& font) {
+    // The face name is a byte string of the system code page: the ANSI record
+    // takes it as it is.
+    LOGFONTA lf{};
     lf.lfHeight = font.Height;
     lf.lfWeight = (font.Style & fsBold) ? FW_BOLD : FW_NORMAL;
     lf.lfItalic = (font.Style & fsItalic) ? TRUE : FALSE;
@@ -26,9 +28,13 @@ UniqueFont CreateFontFrom(const TFont& font) {
     lf.lfPitchAndFamily = font.Pitch == TFontPitch::fpFixed      ? FIXED_PITCH
                           : font.Pitch == TFontPitch::fpVariable ? VARIABLE_PITCH
                                                                  : DEFAULT_PITCH;
-    const std::wstring face = AnsiToWide(font.Name());
-    lstrcpynW(lf.lfFaceName, face.c_str(), LF_FACESIZE);
-    return UniqueFont(CreateFontIndirectW(&lf));
+    lstrcpynA(lf.lfFaceName, font.Name().c_str(), LF_FACESIZE);
+    return lf;
+}
+
+UniqueFont CreateFontFrom(const TFont& font) {
+    const LOGFONTA lf = LogFontFrom(font);
+    return UniqueFont(CreateFontIndirectA(&lf));
 }
 
 void TPaintedLabel::SetText(const std::string& ansiText) {

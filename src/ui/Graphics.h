@@ -10,6 +10,7 @@ namespace ui {
 // their flag bits.
 COLORREF ColorToRGB(TColor color);
 
+LOGFONTA LogFontFrom(const TFont& font);
 UniqueFont CreateFontFrom(const TFont& font);
 
 // A label without a window of its own, drawn by its form in its place in the

@@ -1,0 +1,54 @@
+#pragma once
+// The pop-up menu and the font dialog.
+
+#include "settings/Font.h"
+#include "ui/Win32.h"
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace ui {
+
+struct MenuDestroyer {
+    void operator()(HMENU h) const noexcept { DestroyMenu(h); }
+};
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDestroyer>;
+
+class TPopupMenu {
+public:
+    TPopupMenu();
+    // The item's command reaches the owner window as WM_COMMAND with its id.
+    void AddItem(UINT id, const char* captionUtf8, HBITMAP picture);
+    // Opens with its top-left corner at the point, follows the right button,
+    // unfolds upwards where menus are animated; returns once it has closed.
+    void Popup(HWND owner, POINT at) const;
+    HMENU Handle() const { return menu_.get(); }
+
+private:
+    UniqueMenu menu_;
+};
+
+// The system's font dialog over the owner: screen fonts, no size limits,
+// underline, strike-out and colour. On OK the font takes every attribute of the
+// choice and true is returned; a cancel leaves it as it was.
+bool ExecuteFontDialog(HWND owner, TFont& font);
+
+} // namespace ui
+
+namespace ui {
+
+// A command with its caption and keyboard short cut, run alike from every
+// control, menu item or key bound to it.
+struct TAction {
+    const char* caption; // UTF-8
+    UINT shortCut;       // a virtual key pressed without modifiers; 0 for none
+    std::function<void()> OnExecute;
+
+    void Execute() const {
+        if (OnExecute)
+            OnExecute();
+    }
+};
+
+} // namespace ui
