@@ -298,7 +298,12 @@ LRESULT CALLBACK TSpinEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, 
     }
     case WM_KILLFOCUS: {
         const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
-        // Leaving the field brings a value outside the range to its bound.
+        // Leaving the field for another control of its window brings a value
+        // outside the range to its bound; the window losing the focus as a
+        // whole (another program, hiding, shutdown) leaves the field as it is.
+        const HWND next = reinterpret_cast<HWND>(wp);
+        if (!next || GetAncestor(next, GA_ROOT) != GetAncestor(hwnd, GA_ROOT))
+            return result;
         Application->Guarded([&] {
             const std::int32_t value = spin->Value();
             if (spin->range_.Bound(value) != value)

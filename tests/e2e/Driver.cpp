@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include <commctrl.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -415,6 +417,90 @@ void MouseButton(bool left, bool down) {
     in.mi.dwFlags = left ? (down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP)
                          : (down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP);
     SendInput(1, &in, sizeof in);
+}
+
+void ClickAt(HWND window, POINT client) {
+    ClientToScreen(window, &client);
+    MouseMoveTo(client.x, client.y);
+    Sleep(50);
+    MouseButton(true, true);
+    MouseButton(true, false);
+    Sleep(200);
+}
+
+void Click(HWND window) {
+    RECT r;
+    GetClientRect(window, &r);
+    ClickAt(window, {r.right / 2, r.bottom / 2});
+}
+
+namespace {
+void Key(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+} // namespace
+
+void Type(std::initializer_list<WORD> keys) {
+    for (WORD k : keys) {
+        Key(k, true);
+        Key(k, false);
+        Sleep(30);
+    }
+    Sleep(200);
+}
+
+void Chord(std::initializer_list<WORD> keys) {
+    for (WORD k : keys)
+        Key(k, true);
+    for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
+        Key(*it, false);
+    Sleep(300);
+}
+
+std::vector<HWND> Children(HWND parent, const wchar_t* className) {
+    struct Ctx {
+        const wchar_t* cls;
+        std::vector<HWND> found;
+    } ctx{className, {}};
+    EnumChildWindows(
+        parent,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            if (_wcsicmp(ClassOf(h).c_str(), c->cls) == 0)
+                c->found.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+RECT TabRect(const Program& program, HWND tab, int index) {
+    RECT r{};
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
+                                 program.Pid());
+    if (!process)
+        return r;
+    void* remote = VirtualAllocEx(process, nullptr, sizeof r, MEM_COMMIT, PAGE_READWRITE);
+    if (remote) {
+        if (SendMessageW(tab, TCM_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote)))
+            ReadProcessMemory(process, remote, &r, sizeof r, nullptr);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return r;
+}
+
+std::string Entry(const std::string& form, const std::string& name) {
+    const std::string key = "  " + name + " = ";
+    const auto at = form.find(key);
+    if (at == std::string::npos)
+        return "";
+    const auto start = at + key.size();
+    return form.substr(start, form.find('\r', start) - start);
 }
 
 } // namespace e2e

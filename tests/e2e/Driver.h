@@ -6,6 +6,7 @@
 #include "ui/Win32.h"
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,5 +143,19 @@ private:
 // Mouse input as a user's hand gives it.
 void MouseMoveTo(int x, int y);
 void MouseButton(bool left, bool down);
+// A left click at the middle of a window, or at a point of its client area.
+void Click(HWND window);
+void ClickAt(HWND window, POINT client);
+// Keys pressed and released one after the other; a chord holds the first keys
+// down while the last is pressed.
+void Type(std::initializer_list<WORD> keys);
+void Chord(std::initializer_list<WORD> keys);
+
+// The children of a window of one class, in their order of creation.
+std::vector<HWND> Children(HWND parent, const wchar_t* className);
+// The place of a tab in its tab control's client area, read across processes.
+RECT TabRect(const Program& program, HWND tab, int index);
+// The value of one entry of a stored text form ("Interval" gives "4").
+std::string Entry(const std::string& form, const std::string& name);
 
 } // namespace e2e

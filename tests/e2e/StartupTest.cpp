@@ -48,7 +48,9 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     HWND main = program.WaitVisible(L"TfmMain");
     ASSERT_TRUE(main);
 
-    EXPECT_EQ(Caption(main), L"fmMain");
+    // The first activation gives the window its title.
+    EXPECT_TRUE(WaitFor([&] { return Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0) == 0; }, 5000))
+        << ui::WideToAnsi(Caption(main));
     const RECT r = WindowRect(main);
     EXPECT_EQ(r.left, 413);
     EXPECT_EQ(r.top, 168);
@@ -159,6 +161,7 @@ TEST(StartupTest, LauncherShowStateIsHonoured) {
         ASSERT_TRUE(WaitEvent(box, "running"));
         Sleep(300);
         EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
+        EXPECT_EQ(Caption(program.Find(L"TfmMain")), L"fmMain") << "never activated";
         EXPECT_FALSE(Visible(program.Find(L"TApplication")));
         program.LogOff();
         EXPECT_EQ(program.WaitExit(), 0u);

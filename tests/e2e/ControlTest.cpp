@@ -1,0 +1,559 @@
+// The control window, its notification icon and its hot key, driven as a user
+// drives them: mouse clicks, keys, the icon's messages from the shell.
+#include "DefaultForms.h"
+#include "Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+constexpr UINT kTrayMessage = WM_USER + 1;
+enum Page { kFontPage, kPositionPage, kIntervalPage, kListPage, kMethodPage };
+
+// The settings text with some entries changed, e.g. {{"Interval", "0"}}.
+std::string Settings(std::initializer_list<std::pair<const char*, std::string>> changes) {
+    std::string text = kDefaultText;
+    for (const auto& [name, value] : changes) {
+        const std::string key = std::string("  ") + name + " = ";
+        const auto at = text.find(key) + key.size();
+        text.replace(at, text.find('\r', at) - at, value);
+    }
+    return text + std::string(1, '\0');
+}
+
+std::string StoredEntry(const char* name) {
+    return Entry(ReadSettingsValue().data, name);
+}
+
+// Category files are named with ANSI bytes, as the program names them.
+void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
+    CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
+    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
+// The program with its control window up and activated once.
+struct Running {
+    explicit Running(const Sandbox& box, const std::wstring& exe = L"Tavimor.exe")
+        : program(box.InstallProgram(exe)) {
+        main = program.WaitVisible(L"TfmMain");
+        if (main)
+            WaitFor([&] { return Caption(main).rfind(L"Tavimor ", 0) == 0; }, 5000);
+        tabs = main ? Children(main, L"SysTabControl32") : std::vector<HWND>{};
+    }
+    HWND Tabs() const { return tabs.empty() ? nullptr : tabs.front(); }
+    // Clicks the tab of a page, as the user picks a page.
+    void ShowPage(Page page) const {
+        const RECT r = TabRect(program, Tabs(), page);
+        ClickAt(Tabs(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
+    HWND Button(const std::wstring& text) const { return Child(main, text); }
+    void Tray(UINT mouseMessage) const { PostMessageW(main, kTrayMessage, 0, mouseMessage); }
+    // Opens the icon's menu at a point and picks its one item.
+    bool ExitFromTrayMenu(POINT at = {500, 300}) const {
+        MouseMoveTo(at.x, at.y);
+        Sleep(100);
+        Tray(WM_RBUTTONDOWN);
+        HWND menu = program.WaitExists(L"#32768", 5000);
+        if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
+            return false;
+        const RECT r = WindowRect(menu);
+        menuCorner = {r.left, r.top};
+        MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
+        Sleep(100);
+        MouseButton(true, true);
+        MouseButton(true, false);
+        return true;
+    }
+    size_t Count(const std::string& prefix, const Sandbox& box) const {
+        const auto events = box.Lifecycle();
+        return static_cast<size_t>(std::count_if(
+            events.begin(), events.end(), [&](const auto& e) { return e.rfind(prefix, 0) == 0; }));
+    }
+
+    Program program;
+    HWND main = nullptr;
+    std::vector<HWND> tabs;
+    mutable POINT menuCorner{};
+};
+
+// What a field shows; its text lives in the other process, so it is asked for.
+std::wstring Text(HWND h) {
+    wchar_t buf[64] = L"";
+    const LRESULT n = SendMessageW(h, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buf));
+    return std::wstring(buf, static_cast<size_t>(n));
+}
+
+bool Checked(HWND radio) {
+    return SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST(ControlTest, TheRoadOfOneRun) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "S\xEDla.tvm", "-\r\n-Jedna\r\n-Dva\r\n-T\xF8i\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "title with the version";
+
+    // The list window, from the "Afirmace" page: the category and its three
+    // affirmations checked by the mouse.
+    run.ShowPage(kListPage);
+    Click(run.Button(L"Vybrat seznam ..."));
+    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    ASSERT_TRUE(list);
+    const std::vector<HWND> boxes = Children(list, L"ListBox");
+    ASSERT_EQ(boxes.size(), 2u);
+    HWND affirmations = boxes[0], categories = boxes[1];
+    auto clickBox = [](HWND listBox, int index) {
+        RECT item{};
+        SendMessageW(listBox, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(&item));
+        ClickAt(listBox, {item.left + 6, (item.top + item.bottom) / 2});
+    };
+    clickBox(categories, 0);
+    for (int i = 0; i < 3; ++i)
+        clickBox(affirmations, i);
+    Click(Child(list, L"Zav\u0159\u00EDt"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+
+    // One second between texts.
+    run.ShowPage(kIntervalPage);
+    Click(run.Spin(0));
+    Type({VK_END, VK_BACK, '1'});
+    EXPECT_EQ(Text(run.Spin(0)), L"1");
+
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Start hides the window";
+    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 3; }, 8000));
+    std::vector<std::string> shown;
+    for (const std::string& e : box.Lifecycle())
+        if (e.rfind("shown ", 0) == 0)
+            shown.push_back(e.substr(e.find(' ', 6) + 1));
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ(shown[0], "Dva") << "the first flash shows the second text";
+    EXPECT_EQ(shown[1], "T\xF8i");
+    EXPECT_EQ(shown[2], "Jedna");
+
+    // Back by the icon: Showing state.
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    EXPECT_FALSE(Enabled(run.Button(L"&Start")));
+    EXPECT_TRUE(Enabled(run.Button(L"Sto&p")));
+    EXPECT_FALSE(Enabled(run.Tabs())) << "the pages cannot be used";
+
+    Click(run.Button(L"Sto&p"));
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
+    EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
+    EXPECT_TRUE(Enabled(run.Tabs()));
+    EXPECT_TRUE(Visible(run.main)) << "Stop leaves the window shown";
+    const size_t afterStop = run.Count("shown ", box);
+    Sleep(2500);
+    EXPECT_EQ(run.Count("shown ", box), afterStop) << "no flash after Stop";
+
+    Click(run.Button(L"E&xit"));
+    ASSERT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(box.ReadFile(L"Afirmace\\S\u00EDla.tvm"), "Jedna\r\nDva\r\nT\xF8i\r\n");
+    EXPECT_EQ(StoredEntry("Interval"), "1");
+
+    // The categories are written before the settings.
+    FILETIME fileWrite{}, keyWrite{};
+    HANDLE f = CreateFileW(box.Path(L"Afirmace\\S\u00EDla.tvm").c_str(), GENERIC_READ,
+                           FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    GetFileTime(f, nullptr, nullptr, &fileWrite);
+    CloseHandle(f);
+    HKEY k{};
+    RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_READ, &k);
+    RegQueryInfoKeyW(k, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, &keyWrite);
+    RegCloseKey(k);
+    EXPECT_LE(CompareFileTime(&fileWrite, &keyWrite), 0);
+}
+
+TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "-\r\nA\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    Click(run.Button(L"&Start"));
+    HWND warning = run.program.WaitMessageBox();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(Caption(warning), L"Warning");
+    EXPECT_EQ(MessageBoxText(warning), L"Nen\u00ED vybr\u00E1na \u017E\u00E1dn\u00E1 afirmace!");
+    Press(Child(warning, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(warning); }));
+    EXPECT_TRUE(Visible(run.main));
+    EXPECT_TRUE(Enabled(run.Button(L"&Start")));
+    EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
+    EXPECT_TRUE(Enabled(run.Tabs()));
+    EXPECT_EQ(run.Count("show started", box), 0u);
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(ControlTest, StoredSettingsReachTheControlsBoundedAndComeBackStored) {
+    const struct {
+        std::string stored;
+        std::wstring interval, flash;
+        int checkedPosition; // -1: none
+        std::string interval2, flash2, position2, method2, select2, opacity2;
+    } cases[] = {
+        {Settings({{"Interval", "0"}, {"Flash", "500000"}, {"Position", "3"}, {"Method", "1"}}),
+         L"1", L"300000", 2, "1", "300000", "2", "1", "0", "150"},
+        {Settings({{"Interval", "1000"},
+                   {"Flash", "5"},
+                   {"Position", "-1"},
+                   {"Select", "-4"},
+                   {"Opacity", "999"}}),
+         L"300", L"5", -1, "300", "5", "-1", "0", "-4", "999"},
+    };
+    const wchar_t* positions[] = {L"nad kurzor my\u0161i", L"do st\u0159edu obrazovky",
+                                  L"podle nastaven\u00ED"};
+    for (const auto& c : cases) {
+        SettingsKeyGuard key;
+        WriteSettingsValue(REG_SZ, c.stored);
+        Sandbox box;
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        EXPECT_EQ(Text(run.Spin(0)), c.interval);
+        EXPECT_EQ(Text(run.Spin(1)), c.flash);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Checked(Child(run.main, positions[i])), i == c.checkedPosition) << i;
+        EXPECT_EQ(Enabled(run.Button(L"Nastavit pozici afirmace")), c.checkedPosition == 2);
+        EXPECT_FALSE(Visible(run.program.Find(L"TfmBanner")))
+            << "setting the slider does not show the banner";
+        Click(run.Button(L"E&xit"));
+        ASSERT_EQ(run.program.WaitExit(), 0u);
+        EXPECT_EQ(StoredEntry("Interval"), c.interval2);
+        EXPECT_EQ(StoredEntry("Flash"), c.flash2);
+        EXPECT_EQ(StoredEntry("Position"), c.position2);
+        EXPECT_EQ(StoredEntry("Method"), c.method2);
+        EXPECT_EQ(StoredEntry("Select"), c.select2);
+        EXPECT_EQ(StoredEntry("Opacity"), c.opacity2);
+    }
+}
+
+TEST(ControlTest, ATypedValueIsStoredAsTypedUntilTheFieldIsLeft) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        run.ShowPage(kIntervalPage);
+        Click(run.Spin(0));
+        Type({VK_END, VK_BACK, '5', 'A', '0', VK_OEM_PERIOD, VK_SPACE, '0'});
+        EXPECT_EQ(Text(run.Spin(0)), L"500") << "letters and blanks are not taken";
+        // The menu keeps the focus in the field: the value goes out unbounded.
+        ASSERT_TRUE(run.ExitFromTrayMenu({500, 300}));
+        ASSERT_EQ(run.program.WaitExit(), 0u);
+        EXPECT_EQ(run.menuCorner.x, 500);
+        EXPECT_EQ(run.menuCorner.y, 300);
+        EXPECT_EQ(StoredEntry("Interval"), "500");
+    }
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        EXPECT_EQ(Text(run.Spin(0)), L"300") << "bounded at the first activation";
+        run.ShowPage(kIntervalPage);
+        Click(run.Spin(0));
+        Type({VK_END, VK_BACK, VK_BACK, VK_BACK, '5', '0', '0'});
+        Click(run.Spin(1)); // leaving the interval field bounds it
+        EXPECT_EQ(Text(run.Spin(0)), L"300");
+        Type({VK_UP});
+        EXPECT_EQ(Text(run.Spin(1)), L"30") << "the up key adds the step";
+        Type({VK_END, VK_BACK, VK_BACK});
+        EXPECT_EQ(Text(run.Spin(1)), L"") << "an empty field stays empty";
+        ASSERT_TRUE(run.ExitFromTrayMenu());
+        ASSERT_EQ(run.program.WaitExit(), 0u);
+        EXPECT_EQ(StoredEntry("Interval"), "300");
+        EXPECT_EQ(StoredEntry("Flash"), "1") << "no number reads as the lower bound";
+    }
+}
+
+TEST(ControlTest, ArrowsPasteAndTwentyDigits) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Flash", "299995"}}));
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    run.ShowPage(kIntervalPage);
+    HWND flash = run.Spin(1);
+    EXPECT_EQ(Text(flash), L"299995");
+    // The arrow buttons inside the field's right edge.
+    RECT r;
+    GetClientRect(flash, &r);
+    ClickAt(flash, {r.right - 7, r.bottom / 4});
+    EXPECT_EQ(Text(flash), L"300000") << "a step past the bound stops at it";
+    ClickAt(flash, {r.right - 7, r.bottom * 3 / 4});
+    EXPECT_EQ(Text(flash), L"299990");
+
+    // Pasted text comes in as it is, and reads as the lower bound.
+    const std::wstring pasted = L"abc";
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, (pasted.size() + 1) * sizeof(wchar_t));
+        memcpy(GlobalLock(mem), pasted.c_str(), (pasted.size() + 1) * sizeof(wchar_t));
+        GlobalUnlock(mem);
+        SetClipboardData(CF_UNICODETEXT, mem);
+        CloseClipboard();
+    }
+    Click(run.Spin(0));
+    Type({VK_END, VK_BACK});
+    Chord({VK_CONTROL, 'V'});
+    EXPECT_EQ(Text(run.Spin(0)), L"abc");
+    Type({VK_UP});
+    EXPECT_EQ(Text(run.Spin(0)), L"2") << "abc reads as 1, one step up";
+    Type({VK_END, VK_BACK, '1', '2', '3', '4', '5', '6', '7', '8', '9',
+          '0',    '1',     '2', '3', '4', '5', '6', '7', '8', '9', '0'});
+    EXPECT_EQ(Text(run.Spin(0)), L"12345678901234567890");
+    Click(flash);
+    EXPECT_EQ(Text(run.Spin(0)), L"12345678901234567890") << "reads as 1, which is in range";
+    Click(run.Button(L"E&xit"));
+    ASSERT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("Interval"), "1");
+    EXPECT_EQ(StoredEntry("Flash"), "299990");
+}
+
+TEST(ControlTest, PagesWriteTheirChoices) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    HWND setPosition = run.Button(L"Nastavit pozici afirmace");
+    EXPECT_FALSE(Enabled(setPosition));
+    Click(Child(run.main, L"podle nastaven\u00ED"));
+    EXPECT_TRUE(Enabled(setPosition));
+    Click(Child(run.main, L"do st\u0159edu obrazovky"));
+    EXPECT_FALSE(Enabled(setPosition));
+    Click(Child(run.main, L"podle nastaven\u00ED"));
+    Click(setPosition);
+    HWND banner = run.program.Find(L"TfmBanner");
+    ASSERT_TRUE(WaitFor([&] { return Visible(banner); })) << "hand placement opens";
+    Press(Child(banner, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(banner); }));
+
+    run.ShowPage(kListPage);
+    Click(Child(run.main, L"N\u00E1hodn\u011B"));
+    run.ShowPage(kMethodPage);
+    Click(Child(run.main, L"Permanentn\u00ED pr\u016Fhledn\u00E9"));
+
+    // The slider shows the banner at once at its new opacity.
+    HWND slider = Children(run.main, L"msctls_trackbar32").at(0);
+    Click(slider);
+    ASSERT_TRUE(WaitFor([&] { return Visible(banner); }));
+    const BYTE clicked = Layered(banner).alpha;
+    Type({VK_RIGHT});
+    EXPECT_EQ(Layered(banner).alpha, clicked + 1);
+    Click(run.Button(L"E&xit"));
+    ASSERT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("Position"), "2");
+    EXPECT_EQ(StoredEntry("Select"), "1");
+    EXPECT_EQ(StoredEntry("Method"), "1");
+    EXPECT_EQ(StoredEntry("Opacity"), std::to_string(clicked + 1));
+}
+
+TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\nB\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    run.ShowPage(kIntervalPage);
+    Click(run.Spin(0));
+    Type({VK_END, VK_BACK, '2'});
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+
+    const struct {
+        const char* how;
+        std::function<void()> hide;
+    } hides[] = {
+        {"Esc", [] { Type({VK_ESCAPE}); }},
+        {"close box", [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4",
+         [] {
+             Chord({VK_MENU, VK_F4});
+         }},
+    };
+    for (const auto& h : hides) {
+        run.Tray(WM_LBUTTONDOWN);
+        ASSERT_TRUE(WaitFor([&] { return Visible(run.main); })) << h.how;
+        WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
+        h.hide();
+        EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << h.how;
+        EXPECT_TRUE(run.program.Running()) << h.how;
+    }
+    const size_t before = run.Count("shown ", box);
+    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) > before; }, 5000))
+        << "the show goes on";
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    EXPECT_EQ(Text(run.Spin(0)), L"2") << "what the user left stays";
+    EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
+
+    // Exit while the show runs: the banner goes with the program.
+    ASSERT_TRUE(run.ExitFromTrayMenu());
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(ControlTest, TheIconRecordAndItsTip) {
+    const struct {
+        std::wstring exe;
+        std::string tip;
+    } cases[] = {
+        {L"DEMO.APP.EXE", "Demo"},
+        {L"q" + std::wstring(69, L'X') + L".exe", "q" + std::string(62, 'x')},
+    };
+    for (const auto& c : cases) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        Running run(box, c.exe);
+        ASSERT_TRUE(run.main);
+        EXPECT_EQ(run.Count("tray icon size " + std::to_string(sizeof(void*) == 8 ? 104 : 88) +
+                                " flags 7 message 1025 id 0 tip " + c.tip,
+                            box),
+                  1u)
+            << ui::WideToAnsi(c.exe);
+        // Presses that are not the left or right one do nothing.
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+        for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN, WM_RBUTTONUP})
+            run.Tray(m);
+        Sleep(500);
+        EXPECT_FALSE(Visible(run.main));
+        // A right press opens the menu; dismissed, it runs nothing.
+        run.Tray(WM_RBUTTONDOWN);
+        HWND menu = run.program.WaitExists(L"#32768", 5000);
+        ASSERT_TRUE(menu && WaitFor([&] { return Visible(menu); }));
+        Type({VK_ESCAPE});
+        ASSERT_TRUE(WaitFor([&] { return !Visible(menu); }));
+        Sleep(300);
+        EXPECT_TRUE(run.program.Running());
+        ASSERT_TRUE(run.ExitFromTrayMenu());
+        EXPECT_EQ(run.program.WaitExit(), 0u);
+    }
+}
+
+TEST(ControlTest, AHotKeyTakenByAnotherProgramIsToldOnce) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "9"}}));
+    ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_WIN, VK_SPACE));
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    HWND message = run.program.WaitMessageBox();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(Caption(message), L"Tavimor");
+    EXPECT_EQ(MessageBoxText(message),
+              L"Kl\u00E1vesov\u00E1 zkratka WIN+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
+              L"jinou aplikac\u00ED");
+    for (HWND s : Children(message, L"Static"))
+        if ((GetWindowLongPtrW(s, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            EXPECT_EQ(SendMessageW(s, STM_GETICON, 0, 0), 0) << "no icon";
+    Press(Child(message, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(message); }));
+    EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0", 0), 0u);
+    EXPECT_EQ(Text(run.Spin(0)), L"9") << "the settings still reach the window";
+
+    // The icon still brings the window back, and nothing asks again.
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    Sleep(500);
+    HWND again = run.program.Find(L"#32770");
+    EXPECT_FALSE(again && Visible(again));
+    EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
+    UnregisterHotKey(nullptr, 7);
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    UserWindow user;
+    user.Pump(300);
+    ASSERT_EQ(GetForegroundWindow(), user.Handle());
+    Chord({VK_LWIN, VK_SPACE});
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "Afirmace");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    HWND banner = run.program.Find(L"TfmBanner");
+    run.ShowPage(kFontPage);
+    Click(run.Button(L"Zm\u011Bnit font ..."));
+    HWND dialog = run.program.WaitMessageBox();
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), run.main);
+    // 36 points picked from the size list (cmb3), then OK.
+    HWND sizes = GetDlgItem(dialog, 0x0472);
+    ASSERT_NE(SendMessageW(sizes, CB_SELECTSTRING, static_cast<WPARAM>(-1),
+                           reinterpret_cast<LPARAM>(L"36")),
+              CB_ERR);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(0x0472, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(sizes));
+    Press(GetDlgItem(dialog, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
+
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }));
+    const RECT r = WindowRect(banner);
+    EXPECT_GT(r.bottom - r.top, 48) << "a 36-point text";
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    Click(run.Button(L"E&xit"));
+    ASSERT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("BannerFont.Height"), "-48");
+}
+
+TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
+    const struct {
+        const char* what;
+        Page page;
+        const wchar_t* button;
+        const wchar_t* windowClass;
+    } cases[] = {
+        {"list window", kListPage, L"Vybrat seznam ...", L"TfmAffirmations"},
+        {"font dialog", kFontPage, L"Zm\u011Bnit font ...", L"#32770"},
+    };
+    for (const auto& c : cases) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        PutCategory(box, "a.tvm", "A");
+        Running run(box);
+        ASSERT_TRUE(run.main) << c.what;
+        run.ShowPage(c.page);
+        Click(run.Button(c.button));
+        ASSERT_TRUE(run.program.WaitVisible(c.windowClass)) << c.what;
+        ASSERT_TRUE(run.ExitFromTrayMenu()) << c.what;
+        EXPECT_EQ(run.program.WaitExit(), 0u) << c.what;
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "A\r\n") << c.what << ": categories written";
+        EXPECT_EQ(StoredEntry("Interval"), "4") << c.what << ": settings written";
+    }
+}
+
+} // namespace
