@@ -9,25 +9,38 @@ unset DISPLAY
 source scripts/env.sh
 cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
     -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$TAVIMOR_BUILD/win64" -j2 --target Tavimor >/dev/null
+cmake --build "$TAVIMOR_BUILD/win64" -j2 --target Tavimor ScreenGrab >/dev/null
+grab=$TAVIMOR_BUILD/win64/bin/ScreenGrab.exe
 tavimor_prefix
 tavimor_display
 
 stage=$TAVIMOR_BUILD/shots
 rm -rf "$stage" && mkdir -p "$stage"
-cp "$TAVIMOR_BUILD/win64/bin/Tavimor.exe" "$stage/"
+cp "$TAVIMOR_BUILD/win64/bin/${SHOTS_EXE:-Tavimor.exe}" "$stage/Tavimor.exe"
 cp -r samples/Afirmace "$stage/"
 # The settings of a first start, and a calm ground behind the windows.
 wine reg delete 'HKCU\Software\Kelvara\Tavimor' /f >/dev/null 2>&1 || true
 convert -size 1024x768 gradient:'#2f5f8f'-'#8fb3d9' "$stage/ground.png"
-display -window root "$stage/ground.png"
+display -window root "$stage/ground.png" 2>/dev/null || true
 
-shot() { # name, then the area as WxH+X+Y
+shot() { # name, then the area as W H X Y, grabbed through Wine
     sleep 0.7
-    import -window root -crop "$2" +repage "docs/$1.png"
+    wine "$grab" "$4" "$5" "$2" "$3" "$stage/shot.bmp"
+    convert "$stage/shot.bmp" "docs/$1.png"
     echo "docs/$1.png"
 }
 keys() { xdotool key --delay 150 "$@"; sleep 0.3; }
+
+# A program of the user's behind the banner: a colour-keyed window shows what
+# lies beneath it only over another window on a display without a compositor.
+wine notepad &
+notepad=$!
+for _ in $(seq 100); do
+    xdotool search --name 'Notepad|Poznámkový' >/dev/null 2>&1 && break
+    sleep 0.1
+done
+sleep 1
+xdotool search --name 'Notepad|Poznámkový' | head -1 | xargs -I{} xdotool windowmove {} 60 230 windowsize {} 900 260 >/dev/null 2>&1 || true
 
 cd "$stage"
 LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
@@ -38,32 +51,45 @@ for _ in $(seq 100); do
 done
 sleep 1.5
 cd - >/dev/null
-window=300x300+405+140
+window="300 315 405 140"
 
-# The tab of the page shown at start takes the focus; the arrows walk the tabs.
-xdotool mousemove 532 215 click 1
+# Tabs are clicked where they stand: the row of the chosen tab moves to the
+# front (y 215), the other row stands behind it (y 197).
+tab() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
+tab 532 215 # Pozice
 shot control-pozice $window
-keys Left
+tab 457 215 # Font
 shot control-font $window
-keys Right Right
+tab 632 215 # Časový interval
 shot control-interval $window
-keys Right
+tab 475 197 # Afirmace, whose row comes to the front
 shot control-afirmace $window
-keys Right
+tab 612 215 # Způsob zobrazeni
 shot control-zobrazeni $window
 
-# The list window, from its button on the "Afirmace" page.
-keys Left Tab space
-shot list 380x460+355+145
-keys Escape
+# A permanent translucent banner where it stands: "Permanentní průhledné" on
+# this page, "podle nastavení" on "Pozice".
+keys Tab Down
+tab 532 197 # Pozice
+keys Tab Down Down
 
-# A permanent translucent banner in the middle of the screen.
-keys Shift+Tab Right Tab Down
-keys Shift+Tab Left Left Left Tab Down
 keys alt+s
 sleep 2
-shot banner 1024x768+0+0
+shot banner 920 120 50 225
+
+# Back by the notification icon (Wine's tray stands in the top left corner),
+# Stop, and the list window from its button on the "Afirmace" page.
+xdotool mousemove 12 31 click 1
+sleep 1
+keys alt+p
+tab 475 197
+keys Tab space
+shot list 380 460 355 145
+# "Zavřít", near the lower right corner of the list window.
+xdotool mousemove 667 588 click 1
+sleep 0.5
 
 wine wineboot --end-session >/dev/null 2>&1 || true
 wait "$pid" || true
+kill "$notepad" 2>/dev/null || true
 wine reg delete 'HKCU\Software\Kelvara\Tavimor' /f >/dev/null 2>&1 || true

@@ -55,16 +55,16 @@ const ui::TControlSpec kTestLabel{1, 1, 247, 39, "Text afirmace"}; // the panel 
 const ui::TControlSpec kPosition{8, 8, 185, 89, "Zobrazit afirmaci"};
 const ui::TControlSpec kSetPosition{8, 104, 185, 25, "Nastavit pozici afirmace"};
 // "Časový interval"
-const ui::TControlSpec kLabel1{7, 13, 110, 13, "Interval v sekundách"};
+const ui::TControlSpec kLabel1{7, 13, 0, 0, "Interval v sekundách"}; // sized to its text
 const ui::TControlSpec kInterval{120, 8, 41, 22, ""};
-const ui::TControlSpec kLabel2{7, 55, 150, 13, "Doba bliknutí v milisekundách"};
+const ui::TControlSpec kLabel2{7, 55, 0, 0, "Doba bliknutí v milisekundách"};
 const ui::TControlSpec kFlash{158, 50, 49, 22, ""};
 // "Afirmace"
 const ui::TControlSpec kList{8, 16, 169, 25, "Vybrat seznam ..."};
 const ui::TControlSpec kSelect{8, 48, 169, 49, "Vybírat afirmace "};
 // "Způsob zobrazeni"
 const ui::TControlSpec kMethod{8, 2, 241, 47, "Metoda"};
-const ui::TControlSpec kLabel3{9, 56, 100, 13, "Průhlednost"};
+const ui::TControlSpec kLabel3{9, 56, 0, 0, "Průhlednost"};
 const ui::TControlSpec kOpacity{3, 75, 255, 30, ""};
 
 constexpr ui::TSpinRange kIntervalRange{1, 300, 1};

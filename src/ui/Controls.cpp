@@ -99,6 +99,24 @@ std::wstring TControl::Text() const {
 
 void TLabel::Create(TWinParent& parent, const TControlSpec& spec, DWORD style) {
     CreateChild(parent, L"STATIC", style, spec);
+    // A label lies beneath the other controls of its parent, as if drawn on it.
+    UINT flags = SWP_NOMOVE | SWP_NOACTIVATE;
+    SIZE size{};
+    if (spec.width > 0) {
+        flags |= SWP_NOSIZE;
+    } else {
+        // No width given: as large as its one line of text in its parent's font.
+        const std::wstring text = Text();
+        HDC dc = GetDC(Handle());
+        const HGDIOBJ old = SelectObject(dc, parent.ParentFont());
+        RECT r{0, 0, 0, 0};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE);
+        SelectObject(dc, old);
+        ReleaseDC(Handle(), dc);
+        size = {r.right, r.bottom};
+    }
+    SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, size.cx, size.cy, flags);
 }
 
 void TLabel::SetFont(UniqueFont font, COLORREF color) {
@@ -118,8 +136,9 @@ HBRUSH TLabel::CtlColor(HDC dc) {
 }
 
 void TButton::Create(TWinParent& parent, const TControlSpec& spec, bool isDefault) {
-    CreateChild(parent, L"BUTTON", WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON),
-                spec);
+    // A group of its own: the arrow keys do not wander off a push button.
+    CreateChild(parent, L"BUTTON",
+                WS_TABSTOP | WS_GROUP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON), spec);
 }
 
 void TButton::SetGlyph(const wchar_t* resourceName) {

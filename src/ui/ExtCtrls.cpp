@@ -53,7 +53,8 @@ void TContainer::CreateContainer(TWinParent& parent, const TControlSpec& spec, D
     RegisterContainerClass();
     parent_ = &parent;
     font_ = parent.ParentFont();
-    CreateChild(parent, kContainerClass, WS_CLIPSIBLINGS | style, spec, WS_EX_CONTROLPARENT);
+    CreateChild(parent, kContainerClass, WS_CLIPSIBLINGS | WS_GROUP | style, spec,
+                WS_EX_CONTROLPARENT);
     SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ContainerProc));
 }
 

@@ -5,6 +5,8 @@
 #include "ui/Controls.h"
 #include "ui/Exception.h"
 
+#include <vector>
+
 namespace ui {
 
 namespace {
@@ -107,7 +109,62 @@ std::wstring TForm::Caption() const {
     return WindowText(Handle());
 }
 
+namespace {
+struct TabEntry {
+    HWND window;
+    bool stop;
+};
+
+// Every usable control in tab order: depth first in creation order, a control
+// that holds others followed by what it holds, so that a page control comes
+// before the controls of its shown page.
+void CollectTabOrder(HWND parent, std::vector<TabEntry>& out) {
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        out.push_back({h, (style & WS_TABSTOP) != 0});
+        if (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            CollectTabOrder(h, out);
+    }
+}
+} // namespace
+
+void TForm::SelectNext(bool backwards) {
+    std::vector<TabEntry> order;
+    CollectTabOrder(Handle(), order);
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    if (n == 0)
+        return;
+    const HWND focus = GetFocus();
+    std::ptrdiff_t at = -1;
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        if (order[static_cast<std::size_t>(i)].window == focus)
+            at = i;
+    if (at < 0 && backwards)
+        at = 0;
+    for (std::ptrdiff_t k = 1; k <= n; ++k) {
+        const std::ptrdiff_t j = ((backwards ? at - k : at + k) % n + n) % n;
+        const TabEntry& next = order[static_cast<std::size_t>(j)];
+        if (!next.stop)
+            continue;
+        SetFocus(next.window);
+        if (SendMessageW(next.window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageW(next.window, EM_SETSEL, 0, -1);
+        return;
+    }
+}
+
 bool TForm::PreTranslateMessage(MSG& msg) {
+    // Tab walks our own order; the dialog manager's would never stop at a page
+    // control, as it only looks inside a control that holds others.
+    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0 &&
+        !(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
+          DLGC_WANTTAB)) {
+        SelectNext(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
     return IsDialogMessageW(Handle(), &msg) != FALSE;
 }
 

@@ -51,6 +51,8 @@ public:
 
     // Keyboard handling before dispatch (tab order, access keys); true when used.
     virtual bool PreTranslateMessage(MSG& msg);
+    // Moves the focus to the next control that Tab stops at, or the previous one.
+    void SelectNext(bool backwards);
 
     UINT_PTR AddTimer(TTimer* timer);
     void RemoveTimer(UINT_PTR id);
