@@ -296,6 +296,7 @@ void TfmMain::btnStartClick() {
                     MB_OK | MB_ICONWARNING);
         return;
     }
+    TAVIMOR_TEST_EVENT("show started");
     fmBanner->StartShow();
     btnStart.SetEnabled(false);
     btnStop.SetEnabled(true);

@@ -4,6 +4,7 @@
 #include "Driver.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <string>
@@ -185,7 +186,8 @@ TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
     PutCategory(box, "a.tvm", "-\r\nA\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    Click(run.Button(L"&Start"));
+    Click(run.Tabs()); // the window takes the keyboard
+    Chord({VK_MENU, 'S'});
     HWND warning = run.program.WaitMessageBox();
     ASSERT_TRUE(warning);
     EXPECT_EQ(Caption(warning), L"Warning");
@@ -197,7 +199,8 @@ TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
     EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
     EXPECT_TRUE(Enabled(run.Tabs()));
     EXPECT_EQ(run.Count("show started", box), 0u);
-    Click(run.Button(L"E&xit"));
+    Click(run.Tabs());
+    Chord({VK_MENU, 'X'});
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -400,6 +403,13 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     run.Tray(WM_LBUTTONDOWN);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     EXPECT_EQ(Text(run.Spin(0)), L"2") << "what the user left stays";
+    // While the show runs, clicks on the pages and on Start change nothing.
+    for (HWND h : {run.Tabs(), run.Spin(0), run.Button(L"&Start")})
+        Click(h);
+    Type({'9'});
+    EXPECT_EQ(Text(run.Spin(0)), L"2");
+    EXPECT_EQ(run.Count("show started", box), 1u);
+    EXPECT_TRUE(Visible(run.main));
     EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
 
     // Exit while the show runs: the banner goes with the program.
@@ -425,6 +435,12 @@ TEST(ControlTest, TheIconRecordAndItsTip) {
                             box),
                   1u)
             << ui::WideToAnsi(c.exe);
+        // The icon is there: the shell knows it under the window and id 0.
+        NOTIFYICONDATAW probe{};
+        probe.cbSize = sizeof probe;
+        probe.hWnd = run.main;
+        probe.uID = 0;
+        EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
         // Presses that are not the left or right one do nothing.
         PostMessageW(run.main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
@@ -442,6 +458,7 @@ TEST(ControlTest, TheIconRecordAndItsTip) {
         EXPECT_TRUE(run.program.Running());
         ASSERT_TRUE(run.ExitFromTrayMenu());
         EXPECT_EQ(run.program.WaitExit(), 0u);
+        EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is gone";
     }
 }
 
@@ -459,8 +476,9 @@ TEST(ControlTest, AHotKeyTakenByAnotherProgramIsToldOnce) {
               L"Kl\u00E1vesov\u00E1 zkratka WIN+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
               L"jinou aplikac\u00ED");
     for (HWND s : Children(message, L"Static"))
-        if ((GetWindowLongPtrW(s, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+        if ((GetWindowLongPtrW(s, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             EXPECT_EQ(SendMessageW(s, STM_GETICON, 0, 0), 0) << "no icon";
+        }
     Press(Child(message, L"OK"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(message); }));
     EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0", 0), 0u);
@@ -493,8 +511,11 @@ TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {
     Chord({VK_LWIN, VK_SPACE});
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
+    EXPECT_FALSE(RegisterHotKey(nullptr, 9, MOD_WIN, VK_SPACE)) << "held by the program";
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_WIN, VK_SPACE)) << "released at the end";
+    UnregisterHotKey(nullptr, 9);
 }
 
 TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
