@@ -27,3 +27,12 @@ tavimor_display() {
   fi
   export DISPLAY=":$n"
 }
+
+# Waits up to ten seconds for a window whose title matches the pattern.
+tavimor_wait_window() {
+  for _ in $(seq 100); do
+    xdotool search --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}

@@ -28,10 +28,7 @@ fi
 
 LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
 pid=$!
-for _ in $(seq 100); do
-    xdotool search --name '^fmMain$|^Tavimor ' >/dev/null 2>&1 && break
-    sleep 0.1
-done
+tavimor_wait_window '^fmMain$|^Tavimor ' || true
 sleep 1
 shot=$TAVIMOR_BUILD/screenshot.png
 import -window root "$shot"

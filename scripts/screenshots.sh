@@ -35,20 +35,14 @@ keys() { xdotool key --delay 150 "$@"; sleep 0.3; }
 # lies beneath it only over another window on a display without a compositor.
 wine notepad &
 notepad=$!
-for _ in $(seq 100); do
-    xdotool search --name 'Notepad|Poznámkový' >/dev/null 2>&1 && break
-    sleep 0.1
-done
+tavimor_wait_window 'Notepad|Poznámkový' || true
 sleep 1
 xdotool search --name 'Notepad|Poznámkový' | head -1 | xargs -I{} xdotool windowmove {} 60 230 windowsize {} 900 260 >/dev/null 2>&1 || true
 
 cd "$stage"
 LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
 pid=$!
-for _ in $(seq 100); do
-    xdotool search --name '^Tavimor ' >/dev/null 2>&1 && break
-    sleep 0.1
-done
+tavimor_wait_window '^Tavimor ' || true
 sleep 1.5
 cd - >/dev/null
 window="300 315 405 140"

@@ -31,16 +31,6 @@ std::string StoredEntry(const char* name) {
     return Entry(ReadSettingsValue().data, name);
 }
 
-// Category files are named with ANSI bytes, as the program names them.
-void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
-    CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
-    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
-}
-
 // The program with its control window up and activated once.
 struct Running {
     explicit Running(const Sandbox& box, const std::wstring& exe = L"Tavimor.exe")

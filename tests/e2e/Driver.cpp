@@ -91,6 +91,15 @@ std::vector<std::string> Sandbox::Lifecycle() const {
     return events;
 }
 
+void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
+    CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
+    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
+    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+
 bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {

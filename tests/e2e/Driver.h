@@ -34,6 +34,10 @@ private:
     std::wstring dir_;
 };
 
+// A category file in the sandbox's "Afirmace", named with ANSI bytes as the
+// program names them.
+void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes);
+
 // Polls until the predicate holds or the time is up.
 bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000);
 

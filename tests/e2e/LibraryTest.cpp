@@ -11,14 +11,8 @@ namespace {
 
 enum : UINT { kExecute = WM_APP + 5, kActiveList = WM_APP + 6 };
 
-// Files are named with ANSI bytes, as the program names them.
 void Put(const Sandbox& box, const std::string& name, const std::string& bytes) {
-    CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
-    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
+    PutCategory(box, name, bytes);
 }
 
 std::string Get(const Sandbox& box, const std::string& name) {
@@ -146,13 +140,7 @@ std::pair<HWND, HWND> Lists(HWND window) {
 }
 
 void ClickItem(HWND list, int index, bool onBox) {
-    POINT p{onBox ? 6 : 60, index * 13 + 6};
-    ClientToScreen(list, &p);
-    MouseMoveTo(p.x, p.y);
-    Sleep(50);
-    MouseButton(true, true);
-    MouseButton(true, false);
-    Sleep(200);
+    ClickAt(list, {onBox ? 6 : 60, index * 13 + 6});
 }
 
 TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
