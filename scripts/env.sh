@@ -16,9 +16,25 @@ tavimor_prefix() {
   fi
 }
 
+# Whether Wine hands its windows to a window manager. The virtual display has
+# none, and Wine would wait for one at every hide of a framed window (two
+# seconds each); the caller's display has one.
+tavimor_managed() {
+  local want=$1 mark=$WINEPREFIX/.tavimor-managed
+  [ "$(cat "$mark" 2>/dev/null)" = "$want" ] && return
+  wineserver -k 2>/dev/null || true
+  if [ "$want" = N ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 || true
+  else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 || true
+  fi
+  wineserver -w 2>/dev/null || true
+  echo "$want" > "$mark"
+}
+
 # Starts a private Xvfb when no display is set; the caller's display wins otherwise.
 tavimor_display() {
-  if [ -n "${DISPLAY:-}" ]; then return; fi
+  if [ -n "${DISPLAY:-}" ]; then tavimor_managed Y; return; fi
   local n=${TAVIMOR_XVFB_DISPLAY:-77}
   if ! [ -e "/tmp/.X11-unix/X$n" ] || ! DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
     rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
@@ -26,6 +42,7 @@ tavimor_display() {
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
   export DISPLAY=":$n"
+  tavimor_managed N
 }
 
 # Waits up to ten seconds for a window whose title matches the pattern.
