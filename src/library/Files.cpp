@@ -67,7 +67,8 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
             const DWORD part =
                 static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
             DWORD put = 0;
-            written = WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
+            written =
+                WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
             done += put;
         }
         // On disk before it takes the old file's place, so a crash never leaves

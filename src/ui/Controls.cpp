@@ -110,8 +110,7 @@ void TLabel::Create(TWinParent& parent, const TControlSpec& spec, DWORD style) {
         HDC dc = GetDC(Handle());
         const HGDIOBJ old = SelectObject(dc, parent.ParentFont());
         RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-                  DT_CALCRECT | DT_SINGLELINE);
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
         SelectObject(dc, old);
         ReleaseDC(Handle(), dc);
         size = {r.right, r.bottom};
