@@ -127,6 +127,29 @@ TEST(BannerTest, PermanentBannerShowsTextAndShadowWithoutItsWhite) {
         << "alpha outlives the run";
 }
 
+TEST(BannerTest, PermanentBannerFollowsTheCursorWithItsText) {
+    BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -40\r\n"
+                  "  BannerFont.Name = 'Tahoma'\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 0\r\n  Interval = 1\r\n",
+                  "MMMM WWWW\r\n");
+    ASSERT_TRUE(run.main && run.banner);
+    UserWindow user;
+    MouseMoveTo(600, 600);
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    user.Pump(600);
+    MouseMoveTo(450, 500);
+    user.Pump(1000);
+    const RECT r = WindowRect(run.banner);
+    EXPECT_LT(r.top, 500);
+    EXPECT_GT(r.top, 400) << "just above the cursor";
+    const ScreenShot shot(r);
+    const RECT textBox{r.left, r.top, r.right, r.bottom};
+    EXPECT_GT(shot.Count(textBox, IsRed), 200) << "the letters moved with the window";
+    EXPECT_EQ(shot.Count(r, IsWhite), 0) << "the white background is keyed out";
+    run.Send(kStop);
+}
+
 TEST(BannerTest, FlashTimingWithAFlashLongerThanTheInterval) {
     BannerRun run("  Interval = 1\r\n  Flash = 2500\r\n", "A\r\nB\r\nC\r\n");
     ASSERT_TRUE(run.banner);

@@ -170,6 +170,41 @@ TEST(ControlTest, TheRoadOfOneRun) {
     EXPECT_LE(CompareFileTime(&fileWrite, &keyWrite), 0);
 }
 
+TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"BannerFont.Color", "clRed"},
+                                         {"BannerFont.Height", "-40"},
+                                         {"BannerFont.Name", "'Tahoma'"},
+                                         {"Method", "1"},
+                                         {"Opacity", "255"}}));
+    Sandbox box;
+    PutCategory(box, "a.tvm", "MMMM WWWW\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    HWND banner = run.program.Find(L"TfmBanner");
+    UserWindow user;
+    user.Pump(300);
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return Visible(banner) && !Visible(run.main); }));
+    MouseMoveTo(450, 500);
+    user.Pump(1000);
+    const RECT r = WindowRect(banner);
+    EXPECT_GT(r.top, 400) << "just above the cursor";
+    EXPECT_LT(r.top, 500);
+    const ScreenShot shot(r);
+    EXPECT_GT(shot.Count(r,
+                         [](COLORREF c) {
+                             return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+                         }),
+              200)
+        << "the letters";
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    // The banner stands above every window, the control window's buttons too.
+    Press(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
 TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
     SettingsKeyGuard key;
     Sandbox box;
