@@ -9,6 +9,7 @@
 #include "version/VersionInfo.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 TfmMain* fmMain = nullptr;
@@ -91,26 +92,25 @@ void TfmMain::CreateControls() {
         ui::TButton& button;
         const ui::TControlSpec& spec;
         const wchar_t* glyph;
-        void (TfmMain::*click)();
+        std::function<void()> click;
         bool enabled;
     };
     const ButtonLayout buttons[] = {
-        {TabSheet1, btnFont, kFont, nullptr, &TfmMain::btnFontClick, true},
-        {TabSheet2, btnSetPosition, kSetPosition, nullptr, &TfmMain::btnSetPositionClick, false},
-        {TabSheet4, btnAffirmationList, kList, L"BTN_LIST", &TfmMain::Button1Click, true},
-        {Panel2, btnStart, kStart, L"BTN_START", &TfmMain::btnStartClick, true},
-        {Panel2, btnStop, kStop, L"BTN_STOP", &TfmMain::btnStopClick, false},
-        {Panel2, btnExit, kExit, L"BTN_EXIT", nullptr, true},
+        {TabSheet1, btnFont, kFont, nullptr, [this] { btnFontClick(); }, true},
+        {TabSheet2, btnSetPosition, kSetPosition, nullptr, [this] { btnSetPositionClick(); },
+         false},
+        {TabSheet4, btnAffirmationList, kList, L"BTN_LIST", [this] { Button1Click(); }, true},
+        {Panel2, btnStart, kStart, L"BTN_START", [this] { btnStartClick(); }, true},
+        {Panel2, btnStop, kStop, L"BTN_STOP", [this] { btnStopClick(); }, false},
+        {Panel2, btnExit, kExit, L"BTN_EXIT", [this] { aExit.Execute(); }, true},
     };
     for (const ButtonLayout& b : buttons) {
         b.button.Create(b.parent, b.spec);
         if (b.glyph)
             b.button.SetGlyph(b.glyph);
-        if (b.click)
-            b.button.OnClick = [this, click = b.click] { (this->*click)(); };
+        b.button.OnClick = b.click;
         b.button.SetEnabled(b.enabled);
     }
-    btnExit.OnClick = [this] { aExit.Execute(); };
 
     Panel1.Create(TabSheet1, kPanel1, true);
     labelTestLabel.Create(Panel1, kTestLabel, SS_CENTER);

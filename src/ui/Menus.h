@@ -23,7 +23,6 @@ public:
     // Opens with its top-left corner at the point, follows the right button,
     // unfolds upwards where menus are animated; returns once it has closed.
     void Popup(HWND owner, POINT at) const;
-    HMENU Handle() const { return menu_.get(); }
 
 private:
     UniqueMenu menu_;

@@ -16,15 +16,9 @@ namespace {
 constexpr UINT kTrayMessage = WM_USER + 1;
 enum Page { kFontPage, kPositionPage, kIntervalPage, kListPage, kMethodPage };
 
-// The settings text with some entries changed, e.g. {{"Interval", "0"}}.
+// The stored value: the settings text with some entries changed, and its NUL.
 std::string Settings(std::initializer_list<std::pair<const char*, std::string>> changes) {
-    std::string text = kDefaultText;
-    for (const auto& [name, value] : changes) {
-        const std::string key = std::string("  ") + name + " = ";
-        const auto at = text.find(key) + key.size();
-        text.replace(at, text.find('\r', at) - at, value);
-    }
-    return text + std::string(1, '\0');
+    return DefaultTextWith(changes) + std::string(1, '\0');
 }
 
 std::string StoredEntry(const char* name) {

@@ -11,10 +11,6 @@ namespace {
 
 enum : UINT { kExecute = WM_APP + 5, kActiveList = WM_APP + 6 };
 
-void Put(const Sandbox& box, const std::string& name, const std::string& bytes) {
-    PutCategory(box, name, bytes);
-}
-
 std::string Get(const Sandbox& box, const std::string& name) {
     return box.ReadFile(L"Afirmace\\" + ui::AnsiToWide(name));
 }
@@ -49,13 +45,13 @@ std::string Texts(const std::string& active) {
 TEST(LibraryTest, FolderListingReadingAndWritingBack) {
     SettingsKeyGuard key;
     Sandbox box;
-    Put(box, "Zdrav\xED.TVM", "Z1\r\n");
-    Put(box, "a.b.tvm", "AB1");
-    Put(box, "a.tvm.bak", "bak");
-    Put(box, "a.tvmx", "x");
-    Put(box, "beta.tvm", "\r\n B1 \n-\n-B2");
-    Put(box, "Alfa.tvm", "A1\rA2");
-    Put(box, "zero.tvm", std::string("N1\r\nN2\0rest\r\n", 13));
+    PutCategory(box, "Zdrav\xED.TVM", "Z1\r\n");
+    PutCategory(box, "a.b.tvm", "AB1");
+    PutCategory(box, "a.tvm.bak", "bak");
+    PutCategory(box, "a.tvmx", "x");
+    PutCategory(box, "beta.tvm", "\r\n B1 \n-\n-B2");
+    PutCategory(box, "Alfa.tvm", "A1\rA2");
+    PutCategory(box, "zero.tvm", std::string("N1\r\nN2\0rest\r\n", 13));
     Program program(box.InstallProgram());
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
     HWND list = program.Find(L"TfmAffirmations");
@@ -83,9 +79,9 @@ TEST(LibraryTest, FolderListingReadingAndWritingBack) {
 TEST(LibraryTest, AFolderNamedLikeACategoryStopsTheLoading) {
     SettingsKeyGuard key;
     Sandbox box;
-    Put(box, "Alfa.tvm", "A1\n");
+    PutCategory(box, "Alfa.tvm", "A1\n");
     CreateDirectoryW(box.Path(L"Afirmace\\x.tvm").c_str(), nullptr);
-    Put(box, "y.tvm", "Y1\n");
+    PutCategory(box, "y.tvm", "Y1\n");
     Program program(box.InstallProgram());
     HWND msg = program.WaitMessageBox();
     ASSERT_TRUE(msg);
@@ -104,9 +100,9 @@ TEST(LibraryTest, AFolderNamedLikeACategoryStopsTheLoading) {
 TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
     SettingsKeyGuard key;
     Sandbox box;
-    Put(box, "a.tvm", "A\n");
-    Put(box, "b.tvm", "B\n");
-    Put(box, "c.tvm", "C\n");
+    PutCategory(box, "a.tvm", "A\n");
+    PutCategory(box, "b.tvm", "B\n");
+    PutCategory(box, "c.tvm", "C\n");
     const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
     Program program(box.InstallProgram());
@@ -146,9 +142,9 @@ void ClickItem(HWND list, int index, bool onBox) {
 TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     SettingsKeyGuard key;
     Sandbox box;
-    Put(box, "Alfa.tvm", "A1\r\nA2\r\n");
-    Put(box, "beta.tvm", "-B1\r\nB2\r\n");
-    Put(box, "case.tvm", "Ahoj\r\nahoj\r\n");
+    PutCategory(box, "Alfa.tvm", "A1\r\nA2\r\n");
+    PutCategory(box, "beta.tvm", "-B1\r\nB2\r\n");
+    PutCategory(box, "case.tvm", "Ahoj\r\nahoj\r\n");
     Program program(box.InstallProgram());
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
     HWND window = program.Find(L"TfmAffirmations");

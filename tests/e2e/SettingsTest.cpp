@@ -11,9 +11,8 @@ namespace {
 
 const std::string kDefaultValue = std::string(kDefaultText) + std::string(1, '\0');
 
-std::string WithInterval(std::string text, int interval) {
-    const auto at = text.find("  Interval = 4");
-    return text.replace(at, 14, "  Interval = " + std::to_string(interval));
+std::string WithInterval(int interval) {
+    return DefaultTextWith({{"Interval", std::to_string(interval)}});
 }
 
 std::string FileWithUseRegistry(bool value) {
@@ -48,9 +47,9 @@ TEST(SettingsTest, RegistrySettingsSurviveARestart) {
     box.InstallProgram();
     WriteSettingsValue(REG_SZ, "object TOptions\r\n  Interval = 7\r\nend\r\n");
     RunOnce(box);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(kDefaultText, 7) + '\0');
+    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
     RunOnce(box);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(kDefaultText, 7) + '\0');
+    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
 }
 
 TEST(SettingsTest, OddRegistryValuesLoadNothing) {
@@ -67,7 +66,7 @@ TEST(SettingsTest, OddRegistryValuesLoadNothing) {
         box.InstallProgram();
         WriteSettingsValue(values[i].first, values[i].second);
         RunOnce(box);
-        EXPECT_EQ(ReadSettingsValue().data, WithInterval(kDefaultText, expected[i]) + '\0') << i;
+        EXPECT_EQ(ReadSettingsValue().data, WithInterval(expected[i]) + '\0') << i;
     }
 }
 
@@ -75,7 +74,7 @@ TEST(SettingsTest, PlacingAndRemovingConfigCfgMovesTheStore) {
     SettingsKeyGuard key;
     Sandbox box;
     box.InstallProgram();
-    WriteSettingsValue(REG_SZ, WithInterval(kDefaultText, 7));
+    WriteSettingsValue(REG_SZ, WithInterval(7));
     // An empty file chooses the file store: defaults, the key goes, a full file is written.
     box.WriteFile(L"Config.cfg", "");
     RunOnce(box);
@@ -132,7 +131,7 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     SettingsKeyGuard key;
     Sandbox box;
     box.InstallProgram();
-    WriteSettingsValue(REG_SZ, WithInterval(kDefaultText, 7) + '\0');
+    WriteSettingsValue(REG_SZ, WithInterval(7) + '\0');
     std::string old = kDefaultFile;
     old[192] = '\x09';
     box.WriteFile(L"Config.cfg", old);
@@ -148,7 +147,7 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     EXPECT_EQ(program.WaitExit(), 1u) << "a run whose settings were lost does not end as a success";
     CloseHandle(held);
     EXPECT_EQ(box.ReadFile(L"Config.cfg"), old);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(kDefaultText, 7) + '\0') << "as placed";
+    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0') << "as placed";
     // No half-written file is left behind.
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(box.Path(L"*.tmp").c_str(), &fd);

@@ -2,7 +2,9 @@
 // The default record in its two stored forms, written out by hand from the
 // documented layout: the registry text and the 243 bytes of "Config.cfg".
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 inline const char kDefaultText[] = "object TOptions\r\n"
                                    "  UseRegistry = True\r\n"
@@ -42,3 +44,15 @@ inline const std::string kDefaultFile =
     "\x06Method\x02" + std::string("\x00", 1) + "\x06Select\x02" + std::string("\x00", 1) +
     "\x07Opacity\x03\x96" + std::string("\x00", 1) + "\x08Position\x02" +
     std::string("\x00\x00\x00", 3);
+
+// The default text with some entries given other values, e.g. {{"Interval", "0"}}.
+inline std::string
+DefaultTextWith(std::initializer_list<std::pair<const char*, std::string>> changes) {
+    std::string text = kDefaultText;
+    for (const auto& [name, value] : changes) {
+        const std::string key = std::string("  ") + name + " = ";
+        const auto at = text.find(key) + key.size();
+        text.replace(at, text.find('\r', at) - at, value);
+    }
+    return text;
+}
