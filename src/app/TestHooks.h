@@ -5,7 +5,12 @@
 
 #ifdef TAVIMOR_TEST_BUILD
 void TestEvent(const char* what);
+// True when the test asks the named system call to be refused ("refuse <call>"
+// on a line of the same file), so that the program's answer to a refusal can be seen.
+bool TestRefuses(const char* call);
 #define TAVIMOR_TEST_EVENT(what) ::TestEvent(what)
+#define TAVIMOR_TEST_REFUSES(call) ::TestRefuses(call)
 #else
 #define TAVIMOR_TEST_EVENT(what) ((void)0)
+#define TAVIMOR_TEST_REFUSES(call) false
 #endif

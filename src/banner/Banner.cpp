@@ -2,6 +2,7 @@
 
 #include "app/TestHooks.h"
 #include "settings/kvOptions.h"
+#include "ui/Application.h"
 
 #include <mmsystem.h>
 
@@ -18,7 +19,9 @@ const ui::TFormSpec kFrame{
     L"TfmBanner",
     "fmBanner",
     WS_POPUP | WS_CLIPCHILDREN,
-    WS_EX_LAYERED | WS_EX_TOPMOST,
+    // Never activated while the cycle owns it: when the active control window
+    // hides, the system would otherwise hand the activation to the banner.
+    WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
     357,
     264,
     579,
@@ -72,6 +75,7 @@ void TfmBanner::FormCreate() {
 void TfmBanner::BeginPlacement() {
     btnOK.SetVisible(true);
     SetHandleVisible(true);
+    SetPlacementOpen(true);
     ordinaryVisible_ = true;
     Show();
 }
@@ -80,6 +84,16 @@ void TfmBanner::btnOKClick() {
     btnOK.SetVisible(false);
     SetHandleVisible(false);
     OrdinaryHide();
+    SetPlacementOpen(false);
+}
+
+void TfmBanner::SetPlacementOpen(bool open) {
+    // Hand placement is an ordinary window the user works with; at every other
+    // time the banner must never take the activation.
+    placementOpen_ = open;
+    LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_EXSTYLE);
+    style = open ? style & ~WS_EX_NOACTIVATE : style | WS_EX_NOACTIVATE;
+    SetWindowLongPtrW(Handle(), GWL_EXSTYLE, style);
 }
 
 void TfmBanner::PanelMoveMouseDown(int x, int y) {
@@ -155,6 +169,10 @@ void TfmBanner::OrdinaryHide() {
 void TfmBanner::HidePlacementControls() {
     btnOK.SetVisible(false);
     SetHandleVisible(false);
+    // From here the window is the cycle's, still visible in the ordinary sense
+    // until Stop, but never activated and without a taskbar button.
+    SetPlacementOpen(false);
+    ui::Application->UpdateTaskbarButton();
 }
 
 void TfmBanner::MoveTo(TPoint topLeft) {
@@ -213,8 +231,8 @@ void TfmBanner::SetAddTimerPeriod(unsigned milliseconds) {
 void TfmBanner::EnableMainTimer(bool on) {
     // A flash run asks the system for fine timers, so that a 20 ms flash ends
     // after 20 ms rather than at the next coarse tick; only while it runs.
-    HoldFineTimers(on && Options->Method == dmFlash);
     MainTimer.SetEnabled(on);
+    HoldFineTimers(on && Options->Method == dmFlash);
 }
 
 void TfmBanner::EnableAddTimer(bool on) {
@@ -273,13 +291,17 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
         // hand placement is an ordinary window and activates as usual.
-        return ordinaryVisible_ ? MA_ACTIVATE : MA_NOACTIVATE;
+        return placementOpen_ ? MA_ACTIVATE : MA_NOACTIVATE;
+    // A quick second press comes as a double click; it is a press all the same.
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
         if (OverHandle(p)) {
             PanelMoveMouseDown(p.x - kHandle.left, p.y - kHandle.top);
-            if (msg == WM_LBUTTONDOWN)
+            if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
                 SetCapture(Handle());
             return 0;
         }

@@ -16,7 +16,7 @@ public:
 
     // Only the ordinary visibility of hand placement gives the program its
     // taskbar button; the cycle's showing does not.
-    bool CountsForTaskbar() const override { return ordinaryVisible_; }
+    bool CountsForTaskbar() const override { return placementOpen_; }
 
     void BeginPlacement();
     void btnOKClick();
@@ -62,10 +62,12 @@ private:
     void SetHandleVisible(bool visible);
     void HoldFineTimers(bool hold);
     bool OnTopAlready() const;
+    void SetPlacementOpen(bool open);
 
     HICON handleIcon_ = nullptr;
     bool handleVisible_ = false;
     bool ordinaryVisible_ = false;
+    bool placementOpen_ = false; // hand placement open and not yet taken over by the cycle
     bool fineTimers_ = false;
     TPoint position_{357, 264}; // where the window stands, as its last move left it
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value

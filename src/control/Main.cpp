@@ -22,7 +22,7 @@ bool firstActivationDone = false;
 constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
-constexpr UINT kExitItemId = 1;
+constexpr WORD kExitItemId = ui::kFirstMenuCommand;
 constexpr std::size_t kTipLength = 63;
 
 const char kTitlePrefix[] = "Tavimor ";
@@ -217,8 +217,7 @@ void TfmMain::FormClose(ui::TCloseAction& action) {
 
 bool TfmMain::PreTranslateMessage(MSG& msg) {
     // The short cuts of the actions come before whichever control has the focus.
-    if (msg.message == WM_KEYDOWN && msg.wParam == aHide.shortCut && GetKeyState(VK_CONTROL) >= 0 &&
-        GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+    if (ui::IsPlainKeyDown(msg, aHide.shortCut) && GetKeyState(VK_SHIFT) >= 0) {
         aHide.Execute();
         return true;
     }
@@ -233,12 +232,6 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_HOTKEY:
         WMHotkey(wp);
         return 0;
-    case WM_COMMAND:
-        if (lp == 0 && HIWORD(wp) == 0 && LOWORD(wp) == kExitItemId) {
-            aExit.Execute();
-            return 0;
-        }
-        break;
     default:
         break;
     }
@@ -276,6 +269,17 @@ void TfmMain::WMHotkey(WPARAM id) {
         ShowInFront();
 }
 
+void TfmMain::MenuCommand(WORD id) {
+    if (id == kExitItemId)
+        aExit.Execute();
+}
+
+void TfmMain::DialogKey(ui::TDialogKey key) {
+    // Only Exit ends the program: Enter that no button takes does nothing.
+    if (key == ui::TDialogKey::dkEscape)
+        aHide.Execute();
+}
+
 void TfmMain::aExitExecute() {
     Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
     ui::Application->ProcessMessages();
@@ -298,8 +302,9 @@ void TfmMain::btnStartClick() {
     }
     TAVIMOR_TEST_EVENT("show started");
     fmBanner->StartShow();
-    btnStart.SetEnabled(false);
+    // Stop first, so that the focus leaving Start lands on it.
     btnStop.SetEnabled(true);
+    btnStart.SetEnabled(false);
     PageControl.SetEnabled(false);
     Close();
 }
@@ -307,8 +312,8 @@ void TfmMain::btnStartClick() {
 void TfmMain::btnStopClick() {
     fmBanner->StopShow();
     btnStart.SetEnabled(true);
-    btnStop.SetEnabled(false);
     PageControl.SetEnabled(true);
+    btnStop.SetEnabled(false);
 }
 
 void TfmMain::btnFontClick() {

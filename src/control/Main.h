@@ -67,6 +67,8 @@ protected:
     void FormActivate() override;
     void FormClose(ui::TCloseAction& action) override;
     bool PreTranslateMessage(MSG& msg) override;
+    void DialogKey(ui::TDialogKey key) override;
+    void MenuCommand(WORD id) override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

@@ -35,6 +35,11 @@ const ui::TControlSpec kLabel2{13, kCategoryStrip + 14, 150, 13, "Afirmace"};
 
 TfmAffirmations::TfmAffirmations() : TForm(kFrame) {}
 
+void TfmAffirmations::DialogKey(ui::TDialogKey) {
+    // Enter and Esc both close the list, wherever the focus is.
+    Close();
+}
+
 void TfmAffirmations::CreateControls() {
     Button1.Create(*this, kButton, true);
     Button1.OnClick = [this] { Close(); };
@@ -189,13 +194,6 @@ LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
         Arrange();
-        break;
-    case WM_COMMAND:
-        // Enter and Esc reach the window as OK and Cancel: both close it.
-        if (lp == 0 && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
-            Close();
-            return 0;
-        }
         break;
 #ifdef TAVIMOR_TEST_BUILD
     case WM_APP + 5:

@@ -36,6 +36,7 @@ protected:
     void FormCreate() override;
     void FormDestroy() override;
     void FormClose(ui::TCloseAction& action) override;
+    void DialogKey(ui::TDialogKey key) override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:

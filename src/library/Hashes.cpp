@@ -54,7 +54,15 @@ void TObjectHash::Release(TObject* object) const {
 }
 
 void TObjectHash::SetItem(std::string_view key, TObject* object) {
+    Store(FindKey(key), key, object);
+}
+
+void TObjectHash::SetItem(std::string_view key, std::unique_ptr<TObject> object) {
     const TFound at = FindKey(key);
+    Store(at, key, object.release());
+}
+
+void TObjectHash::Store(const TFound& at, std::string_view key, TObject* object) {
     std::vector<THashRecord>& bucket = Buckets[static_cast<std::size_t>(at.bucket)];
     if (at.found) {
         TObject*& slot = Objects[static_cast<std::size_t>(bucket[at.position].ItemIndex)];

@@ -76,9 +76,9 @@ public:
     // Stores the object under the key; an owning table destroys what the key
     // held before, unless it is the very same object.
     void SetItem(std::string_view key, TObject* object);
-    void SetItem(std::string_view key, std::unique_ptr<TObject> object) {
-        SetItem(key, object.release());
-    }
+    // The table takes the object only once the key is known to be valid; a
+    // rejected key leaves it with the caller, who destroys it.
+    void SetItem(std::string_view key, std::unique_ptr<TObject> object);
     TObject* GetItem(std::string_view key) const;
 
     std::int32_t HighItemIndex() const override;
@@ -92,6 +92,7 @@ protected:
 
 private:
     void Release(TObject* object) const;
+    void Store(const TFound& at, std::string_view key, TObject* object);
 
     std::vector<TObject*> Objects;
     bool ownsObjects_;

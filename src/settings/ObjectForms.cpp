@@ -789,9 +789,11 @@ private:
         double v = 0;
         const char* first = t.text.data();
         const char* last = first + t.text.size();
-        const auto r = std::from_chars(first, last, v);
-        if (r.ec != std::errc() || r.ptr != last)
-            lex_.Error("Invalid real number '" + t.text + "'");
+        // A malformed real ("1-2", "5e") is still a real: no entry takes one,
+        // so it fails where it is applied and the entries before it stay.
+        // Its value is that of its longest readable start.
+        if (std::from_chars(first, last, v).ec != std::errc())
+            v = 0;
         switch (t.realSuffix) {
         case 's': {
             const float f = static_cast<float>(v);

@@ -1,9 +1,11 @@
 #include "ui/Controls.h"
 
+#include "app/TestHooks.h"
 #include "ui/Exception.h"
 #include "ui/Form.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ui {
 
@@ -22,6 +24,46 @@ void TControl::CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD
     handle_.reset(hwnd);
     Claim(hwnd);
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.ParentFont()), FALSE);
+}
+
+namespace {
+struct TabEntry {
+    HWND window;
+    bool stop;
+};
+
+// Every usable control in tab order: depth first in creation order, a control
+// that holds others followed by what it holds, so that a page control comes
+// before the controls of its shown page.
+void CollectTabOrder(HWND parent, std::vector<TabEntry>& out) {
+    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
+        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
+            continue;
+        out.push_back({h, (style & WS_TABSTOP) != 0});
+        if (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            CollectTabOrder(h, out);
+    }
+}
+} // namespace
+
+HWND NextTabStop(HWND root, HWND from, bool backwards, HWND skip) {
+    std::vector<TabEntry> order;
+    CollectTabOrder(root, order);
+    const auto n = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t at = -1;
+    for (std::ptrdiff_t i = 0; i < n; ++i)
+        if (order[static_cast<std::size_t>(i)].window == from)
+            at = i;
+    if (at < 0 && backwards)
+        at = 0;
+    for (std::ptrdiff_t k = 1; k <= n; ++k) {
+        const std::ptrdiff_t j = ((backwards ? at - k : at + k) % n + n) % n;
+        const TabEntry& next = order[static_cast<std::size_t>(j)];
+        if (next.stop && next.window != skip && !(skip && IsChild(skip, next.window)))
+            return next.window;
+    }
+    return nullptr;
 }
 
 namespace {
@@ -78,7 +120,21 @@ bool RouteToControl(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
 }
 
 void TControl::SetEnabled(bool enabled) {
+    if (!enabled)
+        MoveFocusOff();
     EnableWindow(Handle(), enabled ? TRUE : FALSE);
+}
+
+void TControl::MoveFocusOff() const {
+    // Disabling the focused control leaves the focus on nothing, and then no
+    // key of its window works, Esc and Tab included; the dialog manager's way
+    // is to pass the focus on in the tab order first.
+    const HWND focus = GetFocus();
+    if (!focus || (focus != Handle() && !IsChild(Handle(), focus)))
+        return;
+    const HWND root = GetAncestor(Handle(), GA_ROOT);
+    const HWND next = NextTabStop(root, Handle(), false, Handle());
+    SetFocus(next ? next : root);
 }
 
 bool TControl::Enabled() const {
@@ -199,8 +255,16 @@ void TTimer::Rearm() {
     if (!owner_.Handle())
         return;
     KillTimer(owner_.Handle(), id_);
-    if (enabled_)
-        SetTimer(owner_.Handle(), id_, interval_, nullptr);
+    if (!enabled_)
+        return;
+    const bool armed = !TAVIMOR_TEST_REFUSES("SetTimer") &&
+                       SetTimer(owner_.Handle(), id_, interval_, nullptr) != 0;
+    if (!armed) {
+        // A timer that never ticks must not look enabled: whatever enabled it
+        // stops here, and the error tells the user why nothing happens.
+        enabled_ = false;
+        throw EOutOfResources("Not enough timers available");
+    }
 }
 
 } // namespace ui

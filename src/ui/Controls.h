@@ -34,7 +34,8 @@ public:
     TControl& operator=(const TControl&) = delete;
 
     HWND Handle() const { return handle_.get(); }
-    void SetEnabled(bool enabled);
+    // Disabling a control that holds the focus first passes the focus on.
+    virtual void SetEnabled(bool enabled);
     bool Enabled() const;
     void SetVisible(bool visible);
     void SetText(const std::wstring& text);
@@ -53,6 +54,7 @@ public:
 
 protected:
     TControl() = default;
+    void MoveFocusOff() const;
     void CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
                      const TControlSpec& spec, DWORD exStyle = 0);
     // Routes the parts' notifications to this control as well.
@@ -63,6 +65,10 @@ protected:
 private:
     UniqueWindow handle_;
 };
+
+// The control that Tab reaches from `from` inside the window `root`, forwards or
+// backwards, passing over `skip` and everything inside it; null when none.
+HWND NextTabStop(HWND root, HWND from, bool backwards, HWND skip = nullptr);
 
 // The parent's messages that concern one of its controls, handed to that
 // control; false when none claims the message.

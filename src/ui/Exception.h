@@ -9,3 +9,9 @@ class Exception : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The system refused a resource the program cannot run without, such as a timer.
+class EOutOfResources : public Exception {
+public:
+    using Exception::Exception;
+};

@@ -68,6 +68,9 @@ LRESULT CALLBACK TContainer::ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARA
     Application->Guarded([&] {
         if (RouteToControl(msg, wp, lp, result)) {
             handled = true;
+        } else if (msg == WM_ENABLE) {
+            // What a container draws (a group's caption) follows its state.
+            InvalidateRect(hwnd, nullptr, TRUE);
         } else if (msg == WM_PAINT) {
             PAINTSTRUCT ps;
             HDC dc = BeginPaint(hwnd, &ps);
@@ -119,6 +122,31 @@ void TPageControl::Create(TWinParent& parent, const TControlSpec& spec,
             *this, {area.left, area.top, area.right - area.left, area.bottom - area.top, ""});
     SendMessageW(Handle(), TCM_SETCURSEL, activePage, 0);
     ShowActivePage();
+}
+
+void TPageControl::SetEnabled(bool enabled) {
+    if (enabled == Enabled())
+        return;
+    if (enabled) {
+        for (HWND h : greyed_)
+            EnableWindow(h, TRUE);
+        greyed_.clear();
+        TControl::SetEnabled(true);
+        return;
+    }
+    // A disabled parent makes its controls unusable but not grey: each draws
+    // its own state.
+    TControl::SetEnabled(false);
+    EnumChildWindows(
+        Handle(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            if (IsWindowEnabled(h))
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&greyed_));
+    for (HWND h : greyed_)
+        EnableWindow(h, FALSE);
 }
 
 int TPageControl::ActivePageIndex() const {

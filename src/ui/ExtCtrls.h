@@ -60,6 +60,9 @@ public:
     void Create(TWinParent& parent, const TControlSpec& spec,
                 std::initializer_list<TPageSpec> pages, int activePage);
     int ActivePageIndex() const;
+    // Disabled, every control on every sheet is greyed as well; enabled again,
+    // each comes back as it was (one disabled on its own stays disabled).
+    void SetEnabled(bool enabled) override;
 
     HWND ParentHandle() const override { return Handle(); }
     HFONT ParentFont() const override { return parent_->ParentFont(); }
@@ -71,6 +74,7 @@ private:
 
     TWinParent* parent_ = nullptr;
     std::vector<TTabSheet*> pages_;
+    std::vector<HWND> greyed_; // descendants, gone with the control
 };
 
 // A framed group of radio buttons, one per item, at most one selected. A

@@ -77,7 +77,34 @@ void TForm::Destroy() {
     TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + " destroyed").c_str());
 }
 
+int TForm::NextControlId() {
+    if (nextControlId_ >= kFirstMenuCommand)
+        throw Exception("Too many controls");
+    return nextControlId_++;
+}
+
+namespace {
+// The taskbar takes the activation for a click on a notification icon, and
+// the desktop holds it while nothing else does; the user worked in neither,
+// so handing the activation back there helps no one.
+bool IsShellWindow(HWND window) {
+    if (!window || window == GetDesktopWindow() || window == GetShellWindow())
+        return true;
+    wchar_t name[32] = L"";
+    GetClassNameW(window, name, 32);
+    return lstrcmpW(name, L"Shell_TrayWnd") == 0 || lstrcmpW(name, L"Shell_SecondaryTrayWnd") == 0;
+}
+
+bool CanTakeActivation(HWND window) {
+    return window && IsWindow(window) && IsWindowVisible(window) && IsWindowEnabled(window) &&
+           !IsIconic(window) && !(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+}
+} // namespace
+
 void TForm::Show() {
+    const HWND before = GetForegroundWindow();
+    if (before != Handle())
+        cameFrom_ = IsShellWindow(before) ? nullptr : before;
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
 }
@@ -87,7 +114,23 @@ void TForm::ShowMaximized() {
 }
 
 void TForm::Hide() {
+    const bool active = Visible() && GetForegroundWindow() == Handle();
+    if (active)
+        ReturnActivation();
     ShowWindow(Handle(), SW_HIDE);
+    // Where the window system moves the focus itself as the window goes
+    // (Wine does, to its desktop), the user's window is asked for once more.
+    if (active && GetForegroundWindow() != cameFrom_)
+        ReturnActivation();
+}
+
+void TForm::ReturnActivation() const {
+    // Hiding the active window lets the system activate whichever window comes
+    // next, often another of this program's; the user expects the window they
+    // came from. While this form is in the foreground the system lets us say
+    // which one that is.
+    if (cameFrom_ != Handle() && CanTakeActivation(cameFrom_))
+        SetForegroundWindow(cameFrom_);
 }
 
 void TForm::Close() {
@@ -109,60 +152,41 @@ std::wstring TForm::Caption() const {
     return WindowText(Handle());
 }
 
-namespace {
-struct TabEntry {
-    HWND window;
-    bool stop;
-};
-
-// Every usable control in tab order: depth first in creation order, a control
-// that holds others followed by what it holds, so that a page control comes
-// before the controls of its shown page.
-void CollectTabOrder(HWND parent, std::vector<TabEntry>& out) {
-    for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
-        const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-        if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
-            continue;
-        out.push_back({h, (style & WS_TABSTOP) != 0});
-        if (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
-            CollectTabOrder(h, out);
-    }
-}
-} // namespace
-
 void TForm::SelectNext(bool backwards) {
-    std::vector<TabEntry> order;
-    CollectTabOrder(Handle(), order);
-    const auto n = static_cast<std::ptrdiff_t>(order.size());
-    if (n == 0)
+    const HWND next = NextTabStop(Handle(), GetFocus(), backwards);
+    if (!next)
         return;
-    const HWND focus = GetFocus();
-    std::ptrdiff_t at = -1;
-    for (std::ptrdiff_t i = 0; i < n; ++i)
-        if (order[static_cast<std::size_t>(i)].window == focus)
-            at = i;
-    if (at < 0 && backwards)
-        at = 0;
-    for (std::ptrdiff_t k = 1; k <= n; ++k) {
-        const std::ptrdiff_t j = ((backwards ? at - k : at + k) % n + n) % n;
-        const TabEntry& next = order[static_cast<std::size_t>(j)];
-        if (!next.stop)
-            continue;
-        SetFocus(next.window);
-        if (SendMessageW(next.window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-            SendMessageW(next.window, EM_SETSEL, 0, -1);
-        return;
-    }
+    SetFocus(next);
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        SendMessageW(next, EM_SETSEL, 0, -1);
+}
+
+bool IsPlainKeyDown(const MSG& msg, WPARAM key) {
+    // With no control focused the window gets its keys as system keys, Alt up.
+    const bool keyDown =
+        msg.message == WM_KEYDOWN || (msg.message == WM_SYSKEYDOWN && !(msg.lParam & (1 << 29)));
+    return keyDown && msg.wParam == key && GetKeyState(VK_CONTROL) >= 0 &&
+           GetKeyState(VK_MENU) >= 0;
 }
 
 bool TForm::PreTranslateMessage(MSG& msg) {
+    const auto dialogCode = [&msg] {
+        return SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg));
+    };
     // Tab walks our own order; the dialog manager's would never stop at a page
     // control, as it only looks inside a control that holds others.
-    if (msg.message == WM_KEYDOWN && msg.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
-        GetKeyState(VK_MENU) >= 0 &&
-        !(SendMessageW(msg.hwnd, WM_GETDLGCODE, msg.wParam, reinterpret_cast<LPARAM>(&msg)) &
-          DLGC_WANTTAB)) {
+    if (IsPlainKeyDown(msg, VK_TAB) && !(dialogCode() & DLGC_WANTTAB)) {
         SelectNext(GetKeyState(VK_SHIFT) < 0);
+        return true;
+    }
+    // Enter presses the focused push button, as in any dialog; the dialog
+    // manager would only do so for a default button, which a form does not have.
+    if (IsPlainKeyDown(msg, VK_RETURN) && GetKeyState(VK_SHIFT) >= 0 &&
+        IsChild(Handle(), msg.hwnd) &&
+        (dialogCode() & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) && IsWindowEnabled(msg.hwnd)) {
+        SendMessageW(GetParent(msg.hwnd), WM_COMMAND,
+                     MAKEWPARAM(GetDlgCtrlID(msg.hwnd), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(msg.hwnd));
         return true;
     }
     return IsDialogMessageW(Handle(), &msg) != FALSE;
@@ -194,6 +218,20 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Close();
         return 0;
     case WM_COMMAND:
+        // The dialog manager's Enter and Esc, and our menus' commands, come
+        // without a control; each has its own name here.
+        if (lp == 0 && HIWORD(wp) == 0) {
+            const WORD id = LOWORD(wp);
+            if (id >= kFirstMenuCommand) {
+                MenuCommand(id);
+                return 0;
+            }
+            if (id == IDOK || id == IDCANCEL) {
+                DialogKey(id == IDOK ? TDialogKey::dkEnter : TDialogKey::dkEscape);
+                return 0;
+            }
+        }
+        [[fallthrough]];
     case WM_NOTIFY:
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -12,6 +12,14 @@ namespace ui {
 
 enum class TCloseAction { caNone, caHide };
 
+// Enter and Esc as the dialog manager reports them when no control takes them:
+// a command with the id IDOK or IDCANCEL and no control behind it.
+enum class TDialogKey { dkEnter, dkEscape };
+
+// Commands of our menus start here, above every control id a form hands out,
+// so that no menu item is ever taken for a dialog key or a control.
+inline constexpr WORD kFirstMenuCommand = 0x8000;
+
 // The window's frame, place and caption, given as data by each form.
 struct TFormSpec {
     const wchar_t* className;
@@ -23,6 +31,10 @@ struct TFormSpec {
     int backgroundColor; // a COLOR_* index
     bool outerSize = false;
 };
+
+// A key pressed without Ctrl or Alt, whether a control or the bare window has
+// the focus (with none focused, the window gets its keys as system keys).
+bool IsPlainKeyDown(const MSG& msg, WPARAM key);
 
 class TForm : public TWinParent {
 public:
@@ -38,6 +50,8 @@ public:
     // Hides, runs the destruction handler (errors shown), destroys the window.
     void Destroy();
 
+    // Shows, brings to the front and activates, remembering the window the
+    // user worked in; hiding the active form hands the activation back to it.
     void Show();
     void ShowMaximized();
     void Hide();
@@ -56,7 +70,7 @@ public:
 
     UINT_PTR AddTimer(TTimer* timer);
     void RemoveTimer(UINT_PTR id);
-    int NextControlId() override { return nextControlId_++; }
+    int NextControlId() override;
     HFONT Font() const { return font_.get(); }
     HWND ParentHandle() const override { return Handle(); }
     HFONT ParentFont() const override { return Font(); }
@@ -69,6 +83,10 @@ protected:
     virtual void FormDestroy() {}
     virtual void FormActivate() {}
     virtual void FormClose(TCloseAction& action) { (void)action; }
+    // Enter or Esc that no control of the form took; nothing by default.
+    virtual void DialogKey(TDialogKey key) { (void)key; }
+    // A command of a menu owned by this form.
+    virtual void MenuCommand(WORD id) { (void)id; }
 
     virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
@@ -76,6 +94,7 @@ protected:
 private:
     static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
     void RegisterClassOnce() const;
+    void ReturnActivation() const;
 
     TFormSpec spec_;
     UniqueWindow handle_;
@@ -83,6 +102,7 @@ private:
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;
     int nextControlId_ = 100;
+    HWND cameFrom_ = nullptr; // the foreground window when the form was last shown
     bool destroyed_ = false;
 };
 

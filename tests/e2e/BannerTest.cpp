@@ -220,16 +220,72 @@ TEST(BannerTest, HandPlacementDragsVerticallyThenHorizontallyAndOkHides) {
     RECT r = WindowRect(run.banner);
     EXPECT_EQ(r.left, 357 + 115);
     EXPECT_EQ(r.top, 264 - 58);
+    // A quick second press arrives as a double click: it drags all the same.
+    const int x2 = x + 115, y2 = y - 58;
+    MouseButton(true, true);
+    MouseButton(true, false);
+    MouseButton(true, true);
+    Sleep(100);
+    MouseMoveTo(x2 + 10, y2 + 20);
+    Sleep(100);
+    MouseButton(true, false);
+    Sleep(200);
+    r = WindowRect(run.banner);
+    EXPECT_EQ(r.left, 357 + 125) << "dragged after a double click";
+    EXPECT_EQ(r.top, 264 - 38);
     Press(ok);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
     // The custom placement shows the next run where the user left the banner.
     run.Send(kStart);
     Sleep(1300);
     r = WindowRect(run.banner);
-    EXPECT_EQ(r.left, 357 + 115);
-    EXPECT_EQ(r.top, 264 - 58);
+    EXPECT_EQ(r.left, 357 + 125);
+    EXPECT_EQ(r.top, 264 - 38);
     EXPECT_FALSE(IsWindowVisible(ok));
     run.Send(kStop);
+}
+
+TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
+    BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -60\r\n"
+                  "  BannerFont.Name = 'Tahoma'\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 2\r\n  Interval = 1\r\n",
+                  "MMMM\r\n");
+    ASSERT_TRUE(run.banner);
+    HWND app = run.program->Find(L"TApplication");
+    UserWindow user;
+    run.Send(kPlace);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    EXPECT_TRUE(Visible(app)) << "placement has the taskbar button";
+    EXPECT_FALSE(GetWindowLongPtrW(run.banner, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    // The user goes back to their work and the show starts over the placement.
+    ClickAt(user.Handle(), {680, 190});
+    user.Pump(300);
+    ASSERT_EQ(GetForegroundWindow(), user.Handle());
+    run.Send(kStart);
+    EXPECT_FALSE(Visible(Child(run.banner, L"OK")));
+    EXPECT_TRUE(GetWindowLongPtrW(run.banner, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    bool buttonSeen = false;
+    for (int i = 0; i < 40; ++i) {
+        buttonSeen = buttonSeen || Visible(app);
+        user.Pump(50);
+    }
+    EXPECT_FALSE(buttonSeen) << "the cycle's banner has no taskbar button";
+    // Clicking its letters takes no focus.
+    const RECT r = WindowRect(run.banner);
+    const ScreenShot shot(r);
+    POINT letter{-1, -1};
+    for (int y = r.top; y < r.top + 70 && letter.x < 0; ++y)
+        for (int x = r.left + 100; x < r.left + 300 && letter.x < 0; ++x)
+            if (IsRed(shot.At(x, y)))
+                letter = {x, y};
+    ASSERT_GE(letter.x, 0);
+    MouseMoveTo(letter.x, letter.y);
+    MouseButton(true, true);
+    MouseButton(true, false);
+    user.Pump(500);
+    EXPECT_EQ(GetForegroundWindow(), user.Handle());
+    run.Send(kStop);
+    EXPECT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
 }
 
 TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {

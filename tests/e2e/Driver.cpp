@@ -336,10 +336,24 @@ void WriteSettingsValue(DWORD type, const std::string& data) {
     RegCloseKey(key);
 }
 
+namespace {
+// Like any editor, the user's window gives the focus back to its field
+// whenever it is activated again.
+LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
+        if (HWND edit = GetWindow(hwnd, GW_CHILD)) {
+            SetFocus(edit);
+            return 0;
+        }
+    }
+    return DefWindowProcW(hwnd, msg, wp, lp);
+}
+} // namespace
+
 UserWindow::UserWindow(RECT place) {
     static const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
     WNDCLASSW wc{};
-    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpfnWndProc = UserWindowProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hbrBackground = green;
     wc.lpszClassName = L"TestUserWindow";

@@ -61,6 +61,9 @@ TEST(HashesTest, ErrorsAndTheirMessages) {
         EXPECT_STREQ(e.what(), "Key cannot be an empty string");
     }
     EXPECT_THROW(table.SetItem("", nullptr), EHashInvalidKeyError);
+    int deaths = 0;
+    EXPECT_THROW(table.SetItem("", std::make_unique<TCounted>(deaths)), EHashInvalidKeyError);
+    EXPECT_EQ(deaths, 1) << "a rejected object is not leaked";
     try {
         table.GetItem("x");
         FAIL();

@@ -207,7 +207,6 @@ TEST_F(FormsTest, SyntaxErrorsFailBeforeAnythingIsApplied) {
         "object TOptions Interval = 7 BannerFont.Name = 'open\r\n' end",
         "object TOptions Interval = 7 BannerFont.Name = # end",
         "object TOptions Interval = 7 Flash = {1} end",
-        "object TOptions Interval = 7 Flash = 1.2.3 end",
         "object TOptions Interval = 7 Flash = 99999999999999999999 end",
         "object TOptions Interval = 7 BannerFont.Name = 'a' + end",
         "object TOptions Interval = 7 BannerFont.Name = #70000 end",
@@ -298,6 +297,10 @@ TEST_F(FormsTest, ValuesOfTheWrongKindStopTheRead) {
         "object TOptions Interval = 3 Flash.X = 1 Flash = 5 end",
         "object TOptions Interval = 3 Tag = 1 Flash = 5 end",
         "object TOptions Interval = 3 Position = $100000000 Flash = 5 end",
+        // Malformed reals are reals all the same, which no entry takes.
+        "object TOptions Interval = 3 Flash = 1.2.3 Flash = 5 end",
+        "object TOptions Interval = 3 Flash = 1-2 Flash = 5 end",
+        "object TOptions Interval = 3 Flash = 5e Flash = 5 end",
     };
     for (const char* text : texts) {
         TOptions o = Fresh();

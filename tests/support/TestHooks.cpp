@@ -51,3 +51,7 @@ void TestEvent(const char* what) {
     if (FailEvents().count(what))
         throw Exception(std::string("Injected failure at ") + what);
 }
+
+bool TestRefuses(const char* call) {
+    return FailEvents().count(std::string("refuse ") + call) != 0;
+}

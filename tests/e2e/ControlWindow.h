@@ -1,0 +1,91 @@
+#pragma once
+// The control window as the end-to-end tests drive it: the program started with
+// its window up, its pages, fields and buttons, and the stored settings.
+#include "DefaultForms.h"
+#include "Driver.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+constexpr UINT kTrayMessage = WM_USER + 1;
+enum Page { kFontPage, kPositionPage, kIntervalPage, kListPage, kMethodPage };
+
+// The stored value: the settings text with some entries changed, and its NUL.
+inline std::string Settings(std::initializer_list<std::pair<const char*, std::string>> changes) {
+    return DefaultTextWith(changes) + std::string(1, '\0');
+}
+
+inline std::string StoredEntry(const char* name) {
+    return Entry(ReadSettingsValue().data, name);
+}
+
+// The program with its control window up and activated once.
+struct Running {
+    explicit Running(const Sandbox& box, const std::wstring& exe = L"Tavimor.exe")
+        : program(box.InstallProgram(exe)) {
+        main = program.WaitVisible(L"TfmMain");
+        if (main)
+            WaitFor([&] { return Caption(main).rfind(L"Tavimor ", 0) == 0; }, 5000);
+        tabs = main ? Children(main, L"SysTabControl32") : std::vector<HWND>{};
+    }
+    HWND Tabs() const { return tabs.empty() ? nullptr : tabs.front(); }
+    // Clicks the tab of a page, as the user picks a page.
+    void ShowPage(Page page) const {
+        const RECT r = TabRect(program, Tabs(), page);
+        ClickAt(Tabs(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    }
+    HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
+    HWND Button(const std::wstring& text) const { return Child(main, text); }
+    void Tray(UINT mouseMessage) const { PostMessageW(main, kTrayMessage, 0, mouseMessage); }
+    // Opens the icon's menu at a point and picks its one item.
+    bool ExitFromTrayMenu(POINT at = {500, 300}) const {
+        MouseMoveTo(at.x, at.y);
+        Sleep(100);
+        Tray(WM_RBUTTONDOWN);
+        HWND menu = program.WaitExists(L"#32768", 5000);
+        if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
+            return false;
+        const RECT r = WindowRect(menu);
+        menuCorner = {r.left, r.top};
+        MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
+        Sleep(100);
+        MouseButton(true, true);
+        MouseButton(true, false);
+        return true;
+    }
+    size_t Count(const std::string& prefix, const Sandbox& box) const {
+        const auto events = box.Lifecycle();
+        return static_cast<size_t>(std::count_if(
+            events.begin(), events.end(), [&](const auto& e) { return e.rfind(prefix, 0) == 0; }));
+    }
+
+    Program program;
+    HWND main = nullptr;
+    std::vector<HWND> tabs;
+    mutable POINT menuCorner{};
+};
+
+// What a field shows; its text lives in the other process, so it is asked for.
+inline std::wstring Text(HWND h) {
+    wchar_t buf[64] = L"";
+    const LRESULT n = SendMessageW(h, WM_GETTEXT, 64, reinterpret_cast<LPARAM>(buf));
+    return std::wstring(buf, static_cast<size_t>(n));
+}
+
+inline bool Checked(HWND radio) {
+    return SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The control that has the keyboard focus in the window's thread, or null.
+inline HWND FocusOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+} // namespace e2e

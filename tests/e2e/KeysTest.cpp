@@ -1,0 +1,347 @@
+// Keys as a Windows user presses them in the control window, in every state,
+// and the focus of the program the user works in, which the program never takes.
+#include "ControlWindow.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+enum class Outcome {
+    kNothing,    // the window stays as it was, the focus too
+    kHides,      // the window goes out of sight, the program runs on
+    kMovesFocus, // another control of the window takes the focus
+    kPresses,    // the focused button's action runs
+};
+
+struct KeyCase {
+    WORD key;
+    Outcome outcome;
+};
+
+struct FocusCase {
+    const char* where;
+    // Puts the focus there and returns the control that should hold it.
+    std::function<HWND(Running&)> focus;
+    std::vector<KeyCase> keys;
+    // What the control shows, which no key here may change unless it presses.
+    std::function<std::wstring(Running&)> state = {};
+    // For kPresses: whether the press happened, and how to go back.
+    std::function<bool(Running&)> pressed = {};
+    std::function<void(Running&)> undo = {};
+};
+
+// Win+Space brings the window back with the focus on the window itself.
+void BringBack(Running& run) {
+    Chord({VK_LWIN, VK_SPACE});
+    WaitFor([&] { return Visible(run.main) && GetForegroundWindow() == run.main; }, 5000);
+}
+
+void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* state) {
+    for (const FocusCase& c : cases) {
+        for (const KeyCase& k : c.keys) {
+            const std::string what =
+                std::string(state) + ", " + c.where + ", key " + std::to_string(k.key);
+            if (!Visible(run.main))
+                BringBack(run);
+            const HWND target = c.focus(run);
+            ASSERT_EQ(FocusOf(run.main), target)
+                << what << ": the focus is where the case wants it";
+            const std::wstring before = c.state ? c.state(run) : L"";
+            Type({k.key});
+            Sleep(200);
+            ASSERT_TRUE(run.program.Running()) << what;
+            switch (k.outcome) {
+            case Outcome::kNothing:
+                EXPECT_TRUE(Visible(run.main)) << what;
+                EXPECT_EQ(FocusOf(run.main), target) << what;
+                break;
+            case Outcome::kHides:
+                EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); }, 3000)) << what;
+                break;
+            case Outcome::kMovesFocus: {
+                const HWND now = FocusOf(run.main);
+                EXPECT_NE(now, target) << what;
+                EXPECT_TRUE(now && IsChild(run.main, now)) << what;
+                EXPECT_TRUE(Visible(run.main)) << what;
+                break;
+            }
+            case Outcome::kPresses:
+                EXPECT_TRUE(WaitFor([&] { return c.pressed(run); }, 3000)) << what;
+                c.undo(run);
+                break;
+            }
+            if (c.state && k.outcome != Outcome::kPresses) {
+                EXPECT_EQ(c.state(run), before) << what;
+            }
+        }
+    }
+}
+
+HWND Focused(Running& run, HWND expected) {
+    WaitFor([&] { return FocusOf(run.main) == expected; }, 2000);
+    return expected;
+}
+
+TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const KeyCase enter{VK_RETURN, Outcome::kNothing}, esc{VK_ESCAPE, Outcome::kHides},
+        tab{VK_TAB, Outcome::kMovesFocus}, space{VK_SPACE, Outcome::kNothing};
+    auto listOpen = [](Running& r) {
+        HWND list = r.program.Find(L"TfmAffirmations");
+        return list && Visible(list);
+    };
+    auto closeList = [](Running& r) {
+        HWND list = r.program.Find(L"TfmAffirmations");
+        Type({VK_ESCAPE}); // Esc in the list window closes it, and only it
+        EXPECT_TRUE(WaitFor([&] { return !Visible(list); }, 3000));
+        EXPECT_TRUE(Visible(r.main));
+    };
+    const std::vector<FocusCase> cases = {
+        {"push button",
+         [](Running& r) {
+             r.ShowPage(kListPage);
+             Type({VK_TAB}); // from the tabs to the page's first control
+             return Focused(r, r.Button(L"Vybrat seznam ..."));
+         },
+         {{VK_RETURN, Outcome::kPresses}, {VK_SPACE, Outcome::kPresses}, tab, esc},
+         nullptr,
+         listOpen,
+         closeList},
+        {"spin edit",
+         [](Running& r) {
+             r.ShowPage(kIntervalPage);
+             Click(r.Spin(0));
+             return Focused(r, r.Spin(0));
+         },
+         {enter, space, tab, esc},
+         [](Running& r) { return Text(r.Spin(0)); }},
+        {"radio button",
+         [](Running& r) {
+             r.ShowPage(kListPage);
+             Click(Child(r.main, L"N\u00E1hodn\u011B"));
+             return Focused(r, Child(r.main, L"N\u00E1hodn\u011B"));
+         },
+         {enter, space, tab, esc},
+         [](Running& r) { return std::to_wstring(Checked(Child(r.main, L"N\u00E1hodn\u011B"))); }},
+        {"track bar",
+         [](Running& r) {
+             r.ShowPage(kMethodPage);
+             Click(Child(r.main, L"Blik\u00E1n\u00ED"));
+             Type({VK_TAB});
+             return Focused(r, Children(r.main, L"msctls_trackbar32").at(0));
+         },
+         {enter, space, tab, esc},
+         [](Running& r) {
+             HWND slider = Children(r.main, L"msctls_trackbar32").at(0);
+             return std::to_wstring(SendMessageW(slider, TBM_GETPOS, 0, 0));
+         }},
+        {"bare window",
+         [](Running& r) {
+             PostMessageW(r.main, WM_CLOSE, 0, 0);
+             WaitFor([&] { return !Visible(r.main); });
+             BringBack(r);
+             return Focused(r, r.main);
+         },
+         {enter, space, {VK_TAB, Outcome::kMovesFocus}, esc}},
+    };
+    RunKeyCases(run, cases, "idle");
+
+    // The access keys: Alt+S starts, Alt+P stops, Alt+X ends the program.
+    if (!Visible(run.main))
+        BringBack(run);
+    Chord({VK_MENU, 'S'});
+    EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Alt+S starts and hides";
+    EXPECT_EQ(run.Count("show started", box), 1u);
+    BringBack(run);
+    Chord({VK_MENU, 'P'});
+    EXPECT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); })) << "Alt+P stops";
+    Chord({VK_MENU, 'X'});
+    EXPECT_EQ(run.program.WaitExit(), 0u) << "Alt+X ends the program";
+}
+
+TEST(KeysTest, KeysDuringAShowAndAfterStop) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    // "Nastavit pozici afirmace" is disabled on its own and must stay so.
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    BringBack(run);
+
+    // Every control on every page is greyed, not only the tabs.
+    const std::vector<HWND> pageControls = [&] {
+        std::vector<HWND> all;
+        for (const wchar_t* cls : {L"Edit", L"msctls_trackbar32", L"Button", L"Static"})
+            for (HWND h : Children(run.Tabs(), cls))
+                all.push_back(h);
+        return all;
+    }();
+    ASSERT_GT(pageControls.size(), 10u);
+    for (HWND h : pageControls)
+        EXPECT_FALSE(Enabled(h)) << ui::WideToAnsi(Caption(h));
+
+    auto showRuns = [](Running& r) { return !Enabled(r.Button(L"&Start")); };
+    auto restart = [&](Running& r) {
+        Chord({VK_MENU, 'S'});
+        EXPECT_TRUE(WaitFor([&] { return !Visible(r.main); }));
+    };
+    auto focusStop = [](Running& r) {
+        PostMessageW(r.main, WM_CLOSE, 0, 0);
+        WaitFor([&] { return !Visible(r.main); });
+        BringBack(r);
+        Type({VK_TAB}); // the pages are disabled: Tab goes straight to Stop
+        return Focused(r, r.Button(L"Sto&p"));
+    };
+    const std::vector<FocusCase> cases = {
+        {"bare window",
+         [](Running& r) {
+             PostMessageW(r.main, WM_CLOSE, 0, 0);
+             WaitFor([&] { return !Visible(r.main); });
+             BringBack(r);
+             return Focused(r, r.main);
+         },
+         {{VK_RETURN, Outcome::kNothing},
+          {VK_SPACE, Outcome::kNothing},
+          {VK_TAB, Outcome::kMovesFocus},
+          {VK_ESCAPE, Outcome::kHides}},
+         [&](Running& r) { return std::to_wstring(showRuns(r)); }},
+        {"Stop",
+         focusStop,
+         {{VK_RETURN, Outcome::kPresses},
+          {VK_SPACE, Outcome::kPresses},
+          {VK_TAB, Outcome::kMovesFocus},
+          {VK_ESCAPE, Outcome::kHides}},
+         [&](Running& r) { return std::to_wstring(showRuns(r)); },
+         [&](Running& r) { return !showRuns(r); },
+         restart},
+    };
+    RunKeyCases(run, cases, "showing");
+
+    // Stop by Enter: the focus leaves the disabled Stop for the next control,
+    // and the keys go on working there.
+    if (!Visible(run.main))
+        BringBack(run);
+    focusStop(run);
+    Type({VK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
+    for (HWND h : pageControls) {
+        if (h != run.Button(L"Nastavit pozici afirmace")) {
+            EXPECT_TRUE(Enabled(h)) << ui::WideToAnsi(Caption(h));
+        }
+    }
+    EXPECT_FALSE(Enabled(run.Button(L"Nastavit pozici afirmace"))) << "as it was before Start";
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit"));
+    Type({VK_TAB});
+    EXPECT_NE(FocusOf(run.main), run.Button(L"E&xit")) << "Tab works after Stop";
+    Chord({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit")) << "and Shift+Tab";
+    Type({VK_ESCAPE});
+    EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Esc works after Stop";
+    EXPECT_TRUE(run.program.Running());
+
+    // Enter on Exit presses Exit: the one way Enter ends the program.
+    BringBack(run);
+    Type({VK_TAB});
+    Chord({VK_SHIFT, VK_TAB});
+    ASSERT_EQ(Focused(run, run.Button(L"E&xit")), FocusOf(run.main));
+    Type({VK_RETURN});
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// The user works in a window of their own; the control window comes up by its
+// icon and goes again each way, before and during a show, in both methods.
+// (Wine hands the foreground to its desktop when the Win key goes down, so
+// Win+Space would not show where the user came from; on Windows the hot key
+// leaves the foreground with the user's window.)
+TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
+    for (const char* method : {"0", "1"}) {
+        SettingsKeyGuard key;
+        WriteSettingsValue(REG_SZ, Settings({{"Method", method},
+                                             {"Interval", "1"},
+                                             {"Flash", "100"},
+                                             {"Opacity", "255"},
+                                             {"Position", "1"}}));
+        Sandbox box;
+        PutCategory(box, "a.tvm", "Afirmace\r\n");
+        Running run(box);
+        ASSERT_TRUE(run.main) << method;
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+        UserWindow user;
+        for (int i = 0; i < 40 && GetForegroundWindow() != user.Handle(); ++i)
+            user.Pump(50);
+        ASSERT_EQ(GetForegroundWindow(), user.Handle()) << method;
+        // The first time a window of another process hands the foreground back
+        // to this one, Wine's X focus drifts to its desktop a moment later; from
+        // then on it holds. One round before the ones that count.
+        run.Tray(WM_LBUTTONDOWN);
+        WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000);
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        WaitFor([&] { return !Visible(run.main); });
+        user.Pump(500);
+        if (GetForegroundWindow() != user.Handle()) {
+            SetForegroundWindow(user.Handle());
+            user.Pump(300);
+        }
+        std::wstring typed;
+        const struct {
+            const char* how;
+            std::function<void()> hide;
+        } hides[] = {
+            {"Esc", [] { Type({VK_ESCAPE}); }},
+            {"close box", [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+            {"Alt+F4",
+             [] {
+                 Chord({VK_MENU, VK_F4});
+             }},
+            {"Start",
+             [] {
+                 Chord({VK_MENU, 'S'});
+             }},
+            {"Esc during the show", [] { Type({VK_ESCAPE}); }},
+            {"close box during the show",
+             [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+            {"Alt+F4 during the show",
+             [] {
+                 Chord({VK_MENU, VK_F4});
+             }},
+        };
+        for (const auto& h : hides) {
+            const std::string what = std::string("method ") + method + ", " + h.how;
+            user.Pump(200);
+            run.Tray(WM_LBUTTONDOWN);
+            ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000)) << what;
+            h.hide();
+            ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << what;
+            // Long enough for flashes, or for the permanent banner's beat.
+            user.Pump(1500);
+            EXPECT_EQ(GetForegroundWindow(), user.Handle()) << what;
+            EXPECT_EQ(GetFocus(), user.Edit()) << what;
+            HWND banner = run.program.Find(L"TfmBanner");
+            EXPECT_NE(GetForegroundWindow(), banner) << what;
+            Type({'K'});
+            user.Pump(300);
+            typed += L"k";
+            EXPECT_EQ(ui::WindowText(user.Edit()), typed)
+                << what << ": the keys reach the user's window";
+        }
+        EXPECT_EQ(run.Count("show started", box), 1u) << method;
+        EXPECT_GE(run.Count("shown ", box), 2u) << method << ": the show ran meanwhile";
+        run.program.LogOff();
+        run.program.WaitExit();
+    }
+}
+
+} // namespace
