@@ -54,38 +54,63 @@ int main(int argc, char** argv) {
         WriteAll(paths.back(), bytes);
         total += bytes.size();
     }
-    // The floor: the same bytes read and written back with the plain calls.
+    // The floors: the same bytes read, and read and written back, with the plain calls.
+    const double r0 = Now();
+    for (const std::string& p : paths)
+        ReadAll(p);
+    const double plainRead = Now() - r0;
     const double p0 = Now();
     for (const std::string& p : paths)
         WriteAll(p, ReadAll(p));
     const double plain = Now() - p0;
-
-    PROCESS_MEMORY_COUNTERS before{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
-    const double t0 = Now();
-    std::size_t active = 0;
-    double loaded = 0;
+    // Reading and keeping every byte, as any load must: under Wine the fresh
+    // memory alone doubles the cost of a read.
+    const double k0 = Now();
     {
+        std::vector<std::string> kept;
+        for (const std::string& p : paths)
+            kept.push_back(ReadAll(p));
+    }
+    const double plainKept = Now() - k0;
+
+    // One run as the program makes it: load, active list, save; with nothing
+    // changed the save writes nothing, with every category changed it writes all.
+    auto run = [&](bool change, double& loaded, std::size_t& active) {
+        const double t0 = Now();
         TCheckItems list;
         TObjectHash categories(true);
         LoadCategories(list, categories);
         loaded = Now() - t0;
-        for (const TCheckItem& item : list)
+        active = 0;
+        for (const TCheckItem& item : list) {
+            auto* entries = static_cast<TEntryList*>(categories.GetItem(item.Text));
+            if (change && !entries->Entries.empty())
+                entries->Entries[0].Checked = !entries->Entries[0].Checked;
             if (item.Checked)
-                for (const TEntry& e :
-                     static_cast<const TEntryList*>(categories.GetItem(item.Text))->Entries)
+                for (const TEntry& e : entries->Entries)
                     active += e.Checked;
+        }
         SaveCategories(list, categories);
-    }
-    const double ours = Now() - t0;
+        return Now() - t0;
+    };
+    PROCESS_MEMORY_COUNTERS before{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
+    double loaded = 0, loadedChanged = 0;
+    std::size_t active = 0, activeChanged = 0;
+    const double unchanged = run(false, loaded, active);
+    const double changed = run(true, loadedChanged, activeChanged);
     PROCESS_MEMORY_COUNTERS after{};
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
     std::printf("library: %d files of %d lines, %.1f MB on disk, %zu active texts\n", files, lines,
                 static_cast<double>(total) / 1e6, active);
-    std::printf("plain ReadFile + WriteFile: %.0f ms\n", plain);
-    std::printf("LoadCategories + active list + SaveCategories: %.0f ms\n", ours);
-    std::printf("  of which LoadCategories %.0f ms\n", loaded);
-    std::printf("ratio: %.2f (target at most 3)\n", ours / plain);
+    std::printf("%-52s %8s %8s %6s\n", "", "ours", "plain", "ratio");
+    std::printf("%-52s %6.0fms %6.0fms %6.2f (target at most 1.5; load %.0f ms)\n",
+                "nothing changed: load + active list + exit / read", unchanged, plainRead,
+                unchanged / plainRead, loaded);
+    std::printf("%-52s %6.0fms %6.0fms %6.2f\n", "nothing changed / read and keep every byte",
+                unchanged, plainKept, unchanged / plainKept);
+    std::printf("%-52s %6.0fms %6.0fms %6.2f (target at most 3)\n",
+                "every file changed: load + exit / read + write", changed, plain, changed / plain);
     std::printf("peak working set: %.1f MB before, %.1f MB after = %.2f x the library (target at "
                 "most 3)\n",
                 static_cast<double>(before.PeakWorkingSetSize) / 1e6,

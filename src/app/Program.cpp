@@ -72,9 +72,76 @@ private:
     std::unique_ptr<TVersionInfo> version_;
 };
 
+// One running copy per executable file and user session: two copies would
+// show two icons and each overwrite at its end what the other saved. Copies in
+// other folders are other programs to the user and run side by side.
+class TSingleInstance {
+public:
+    TSingleInstance() {
+        std::wstring name = ui::ExeNameWide();
+        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+        for (wchar_t& c : name)
+            if (c == L'\\')
+                c = L'/'; // an object name takes no "\" past its namespace
+        mutex_ = CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + name).c_str());
+        first_ = !mutex_ || GetLastError() != ERROR_ALREADY_EXISTS;
+    }
+    ~TSingleInstance() {
+        if (mutex_)
+            CloseHandle(mutex_);
+    }
+    TSingleInstance(const TSingleInstance&) = delete;
+    TSingleInstance& operator=(const TSingleInstance&) = delete;
+
+    bool First() const { return first_; }
+
+    // Asks the copy that runs to show its control window, as its icon would.
+    static void WakeTheFirst() {
+        EnumWindows(
+            [](HWND window, LPARAM) -> BOOL {
+                wchar_t cls[16] = L"";
+                GetClassNameW(window, cls, 16);
+                DWORD pid = 0;
+                GetWindowThreadProcessId(window, &pid);
+                if (lstrcmpW(cls, L"TfmMain") != 0 || pid == GetCurrentProcessId() ||
+                    !SameExecutable(pid))
+                    return TRUE;
+                // This start came from the user, so it may pass the
+                // foreground on to the copy that answers.
+                AllowSetForegroundWindow(pid);
+                PostMessageW(window, ShowControlWindowMessage(), 0, 0);
+                return FALSE;
+            },
+            0);
+    }
+
+private:
+    static bool SameExecutable(DWORD pid) {
+        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (!process)
+            return false;
+        wchar_t path[MAX_PATH * 2] = L"";
+        DWORD size = MAX_PATH * 2;
+        const bool got = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
+        CloseHandle(process);
+        const std::wstring own = ui::ExeNameWide();
+        return got && CompareStringOrdinal(path, static_cast<int>(size), own.c_str(),
+                                           static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
+    }
+
+    HANDLE mutex_ = nullptr;
+    bool first_ = true;
+};
+
 } // namespace
 
 int RunProgram(HINSTANCE instance, int showCommand) {
+    const TSingleInstance instanceGuard;
+    if (!instanceGuard.First()) {
+        TAVIMOR_TEST_EVENT("another copy runs");
+        TSingleInstance::WakeTheFirst();
+        return 0;
+    }
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     InitPlatformDefaults();

@@ -24,6 +24,17 @@ constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand;
 constexpr std::size_t kTipLength = 63;
+// A taskbar not ready yet (a program started with the session) or busy gets
+// a few more tries, two seconds apart; after that the next "TaskbarCreated".
+constexpr int kTrayTries = 5;
+constexpr unsigned kTrayRetryMs = 2000;
+// Settings reach their store this long after the last of a burst of changes.
+constexpr unsigned kSaveDelayMs = 1000;
+
+UINT TaskbarCreatedMessage() {
+    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+    return message;
+}
 
 const char kTitlePrefix[] = "Tavimor ";
 const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
@@ -72,7 +83,12 @@ constexpr ui::TSpinRange kIntervalRange{1, 300, 1};
 constexpr ui::TSpinRange kFlashRange{1, 300000, 10};
 } // namespace
 
-TfmMain::TfmMain() : TForm(kFrame) {
+UINT ShowControlWindowMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Tavimor.ShowControlWindow");
+    return message;
+}
+
+TfmMain::TfmMain() : TForm(kFrame), trayRetry_(*this), saveTimer_(*this) {
     aExit = {"E&xit", 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
@@ -160,7 +176,11 @@ void TfmMain::FormCreate() {
     const std::size_t tip = std::min(title.size(), kTipLength);
     std::memcpy(TrayIconData.szTip, title.data(), tip);
     TrayIconData.szTip[tip] = '\0';
-    Shell_NotifyIconA(NIM_ADD, &TrayIconData);
+    trayRetry_.SetInterval(kTrayRetryMs);
+    trayRetry_.OnTimer = [this] { AddTrayIcon(); };
+    saveTimer_.SetInterval(kSaveDelayMs);
+    saveTimer_.OnTimer = [this] { SaveSettingsNow(); };
+    AddTrayIcon();
 #ifdef TAVIMOR_TEST_BUILD
     TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(TrayIconData.cbSize) + " flags " +
                         std::to_string(TrayIconData.uFlags) + " message " +
@@ -168,6 +188,35 @@ void TfmMain::FormCreate() {
                         std::to_string(TrayIconData.uID) + " tip " + TrayIconData.szTip)
                            .c_str());
 #endif
+}
+
+void TfmMain::AddTrayIcon() {
+    const bool added = !TAVIMOR_TEST_REFUSES("Shell_NotifyIcon") &&
+                       Shell_NotifyIconA(NIM_ADD, &TrayIconData) != FALSE;
+    TAVIMOR_TEST_EVENT(added ? "tray icon added" : "tray icon refused");
+    if (added) {
+        trayTries_ = 0;
+        trayRetry_.SetEnabled(false);
+        return;
+    }
+    // Without the icon, and with Win+Space taken by the system for input
+    // switching, a hidden control window could not be reached at all.
+    trayRetry_.SetEnabled(++trayTries_ < kTrayTries);
+}
+
+void TfmMain::SettingsChanged() {
+    // The user's own changes only; what the first activation copies in is
+    // what the store holds already, bounded.
+    if (copyingOptions_)
+        return;
+    saveTimer_.SetEnabled(false);
+    saveTimer_.SetEnabled(true);
+}
+
+void TfmMain::SaveSettingsNow() {
+    saveTimer_.SetEnabled(false);
+    Options->Save();
+    TAVIMOR_TEST_EVENT("settings saved");
 }
 
 void TfmMain::FormDestroy() {
@@ -200,6 +249,7 @@ void TfmMain::FirstActivate() {
 
     // Through the controls' own change behaviour: a value out of range comes
     // back bounded and is stored so.
+    copyingOptions_ = true;
     SetSampleFont(Options->BannerFont());
     seInterval.SetValue(Options->Interval);
     seFlash.SetValue(Options->Flash);
@@ -207,6 +257,7 @@ void TfmMain::FirstActivate() {
     rgAffirmationSelect.SetItemIndex(Options->Select);
     rgPosition.SetItemIndex(Options->Position);
     trackOpacity.SetPosition(Options->Opacity);
+    copyingOptions_ = false;
 }
 
 void TfmMain::FormClose(ui::TCloseAction& action) {
@@ -225,6 +276,17 @@ bool TfmMain::PreTranslateMessage(MSG& msg) {
 }
 
 LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == TaskbarCreatedMessage()) {
+        // A new taskbar (the shell restarted) knows no icon of ours.
+        trayTries_ = 0;
+        AddTrayIcon();
+        return 0;
+    }
+    if (msg == ShowControlWindowMessage()) {
+        // The program was started once more: this copy answers for it.
+        ShowInFront();
+        return 0;
+    }
     switch (msg) {
     case kTrayMessage:
         TrayMessage(lp);
@@ -323,6 +385,7 @@ void TfmMain::btnFontClick() {
         return;
     Options->SetBannerFont(chosen);
     SetSampleFont(chosen);
+    SettingsChanged();
 }
 
 void TfmMain::btnSetPositionClick() {
@@ -335,23 +398,28 @@ void TfmMain::Button1Click() {
 
 void TfmMain::seIntervalChange() {
     Options->Interval = seInterval.Value();
+    SettingsChanged();
 }
 
 void TfmMain::seFlashChange() {
     Options->Flash = seFlash.Value();
+    SettingsChanged();
 }
 
 void TfmMain::rgMethodClick() {
     Options->Method = rgMethod.ItemIndex();
+    SettingsChanged();
 }
 
 void TfmMain::rgAffirmationSelectClick() {
     Options->Select = rgAffirmationSelect.ItemIndex();
+    SettingsChanged();
 }
 
 void TfmMain::rgPositionClick() {
     btnSetPosition.SetEnabled(rgPosition.ItemIndex() == bpCustom);
     Options->Position = rgPosition.ItemIndex();
+    SettingsChanged();
 }
 
 void TfmMain::trackOpacityChange() {
@@ -360,5 +428,6 @@ void TfmMain::trackOpacityChange() {
     if (!trackOpacity.Focused())
         return;
     Options->Opacity = trackOpacity.Position();
+    SettingsChanged();
     fmBanner->ApplyOpacity();
 }

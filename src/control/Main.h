@@ -77,9 +77,19 @@ private:
     void WMHotkey(WPARAM id);
     void ShowInFront();
     void SetSampleFont(const TFont& font);
+    void AddTrayIcon();
+    void SettingsChanged();
+    void SaveSettingsNow();
 
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
+    ui::TTimer trayRetry_;
+    int trayTries_ = 0;
+    ui::TTimer saveTimer_;
+    bool copyingOptions_ = false;
 };
 
 extern TfmMain* fmMain;
+
+// Asks a running copy of the program to bring its control window to the front.
+UINT ShowControlWindowMessage();

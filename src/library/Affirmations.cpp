@@ -142,6 +142,11 @@ void TfmAffirmations::Execute() {
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     if (opener && IsWindowVisible(opener))
         SetActiveWindow(opener);
+    // What the user just ticked is on disk now, not only at the end of the
+    // run: a crash, a killed process or a power cut keeps it. An error is
+    // shown, and the program runs on.
+    ui::Application->Guarded([this] { SaveCategories(); });
+    TAVIMOR_TEST_EVENT("categories saved");
 }
 
 void TfmAffirmations::FormClose(ui::TCloseAction& action) {
@@ -161,7 +166,7 @@ void TfmAffirmations::ShowCategory() {
     const TEntryList& list = EntryListOf(selected);
     lbAffirmations.Clear();
     for (const TEntry& e : list.Entries)
-        lbAffirmations.Add(e.Text, e.Checked);
+        lbAffirmations.Add(std::string(e.Text), e.Checked);
 }
 
 void TfmAffirmations::lbCategoriesClick() {
@@ -185,7 +190,7 @@ const TAffirmationList& TfmAffirmations::GetActiveList() {
             continue;
         for (const TEntry& e : EntryListOf(i).Entries)
             if (e.Checked)
-                ActiveList->push_back(e.Text);
+                ActiveList->emplace_back(e.Text);
     }
     return *ActiveList;
 }

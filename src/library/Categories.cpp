@@ -2,6 +2,8 @@
 
 #include "library/Paths.h"
 
+#include <algorithm>
+
 namespace {
 
 bool IsBlank(unsigned char c) {
@@ -19,40 +21,56 @@ std::string_view Trimmed(std::string_view line) {
 
 } // namespace
 
-TParsedCategory ParseCategory(std::string_view bytes) {
+TParsedCategory ParseCategory(std::string bytes) {
     TParsedCategory parsed;
     parsed.List = std::make_unique<TEntryList>();
-    const std::size_t nul = bytes.find('\0');
+    TEntryList& list = *parsed.List;
+    list.Bytes = std::move(bytes);
+    std::string_view text = list.Bytes;
+    const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
-        bytes = bytes.substr(0, nul);
-        parsed.List->ReadUpToNul = true;
+        text = text.substr(0, nul);
+        list.ReadUpToNul = true;
     }
-    std::size_t pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", pos);
-        const std::string_view line =
-            bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (end == std::string_view::npos)
-            pos = bytes.size();
-        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
-            pos = end + 2;
+    list.Entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+    // The normal form: the marker alone on the first line when unchecked, one
+    // entry on each line after it, every line ended by CR LF.
+    bool normal = !list.ReadUpToNul;
+    bool firstLine = true;
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const char* p = begin;
+    while (p < end) {
+        const char* eol = p;
+        while (eol < end && *eol != '\r' && *eol != '\n')
+            ++eol;
+        const std::string_view line(p, static_cast<std::size_t>(eol - p));
+        if (eol == end)
+            normal = false, p = end;
+        else if (*eol == '\r' && eol + 1 < end && eol[1] == '\n')
+            p = eol + 2;
         else
-            pos = end + 1;
+            normal = false, p = eol + 1;
         const std::string_view trimmed = Trimmed(line);
-        if (trimmed.empty())
-            continue;
-        if (trimmed == "-")
+        if (trimmed.empty()) {
+            normal = false;
+        } else if (trimmed == "-") {
+            normal = normal && firstLine && parsed.Checked && line.size() == 1;
             parsed.Checked = false;
-        else if (line[0] == '-')
-            parsed.List->Entries.push_back({std::string(line.substr(1)), false});
-        else
-            parsed.List->Entries.push_back({std::string(line), true});
+        } else if (line[0] == '-') {
+            list.Entries.push_back({line.substr(1), false});
+        } else {
+            list.Entries.push_back({line, true});
+        }
+        firstLine = false;
     }
+    parsed.NormalForm = normal;
     return parsed;
 }
 
 std::string WriteCategory(bool checked, const TEntryList& list) {
     std::string out;
+    out.reserve(list.Bytes.size() + list.Entries.size() * 3 + 3);
     if (!checked)
         out += "-\r\n";
     for (const TEntry& e : list.Entries) {
@@ -62,6 +80,23 @@ std::string WriteCategory(bool checked, const TEntryList& list) {
         out += "\r\n";
     }
     return out;
+}
+
+void TEntryList::NoteOnDisk(bool categoryChecked) {
+    onDisk_ = true;
+    diskCategoryChecked_ = categoryChecked;
+    diskChecks_.resize(Entries.size());
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        diskChecks_[i] = Entries[i].Checked;
+}
+
+bool TEntryList::IsOnDisk(bool categoryChecked) const {
+    if (!onDisk_ || categoryChecked != diskCategoryChecked_ || diskChecks_.size() != Entries.size())
+        return false;
+    for (std::size_t i = 0; i < Entries.size(); ++i)
+        if (diskChecks_[i] != Entries[i].Checked)
+            return false;
+    return true;
 }
 
 std::string ExeFolderOf(std::string path) {

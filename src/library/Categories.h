@@ -3,22 +3,40 @@
 
 #include "library/Hashes.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 struct TEntry {
-    std::string Text; // bytes as read, never empty
+    std::string_view Text; // bytes as read, never empty; they live in the list's Bytes
     bool Checked = true;
 };
 
 // A category's affirmations, stored in the table under the category's name.
 class TEntryList : public TObject {
 public:
+    TEntryList() = default;
+    TEntryList(const TEntryList&) = delete; // the texts point into Bytes
+    TEntryList& operator=(const TEntryList&) = delete;
+
+    // The category file's bytes as read, which the entries' texts point into:
+    // one block for a whole file rather than one per line.
+    std::string Bytes;
     std::vector<TEntry> Entries;
     // The file held a byte of value 0 and was read only up to it; writing it
     // back would destroy the rest, so it is left as it is on disk.
     bool ReadUpToNul = false;
+
+    // Records that the file on disk holds the normal form of the checks as
+    // they are now; while they stay so, there is nothing to write.
+    void NoteOnDisk(bool categoryChecked);
+    bool IsOnDisk(bool categoryChecked) const;
+
+private:
+    bool onDisk_ = false;
+    bool diskCategoryChecked_ = true;
+    std::vector<bool> diskChecks_;
 };
 
 // The names with their check boxes, in list order.
@@ -30,11 +48,13 @@ using TCheckItems = std::vector<TCheckItem>;
 
 struct TParsedCategory {
     bool Checked = true;
+    // The bytes are exactly what writing the result would give.
+    bool NormalForm = false;
     std::unique_ptr<TEntryList> List;
 };
 
 // Lines end at CR LF, LF or CR; a byte of value 0 ends the text.
-TParsedCategory ParseCategory(std::string_view bytes);
+TParsedCategory ParseCategory(std::string bytes);
 // Normal form: the marker first when unchecked, one line per entry, CR LF after each.
 std::string WriteCategory(bool checked, const TEntryList& list);
 

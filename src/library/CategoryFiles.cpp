@@ -60,6 +60,8 @@ void LoadCategories(TCheckItems& categoryList, TObjectHash& categories) {
         const std::string path = JoinPath(folder, file);
         const std::string name = FileNameWithoutExt(path);
         TParsedCategory parsed = ParseCategory(ReadWholeFile(path));
+        if (parsed.NormalForm)
+            parsed.List->NoteOnDisk(parsed.Checked);
         categoryList.push_back({name, parsed.Checked});
         categories.SetItem(name, std::move(parsed.List));
     }
@@ -67,11 +69,16 @@ void LoadCategories(TCheckItems& categoryList, TObjectHash& categories) {
 
 void SaveCategories(const TCheckItems& categoryList, const TObjectHash& categories) {
     for (const TCheckItem& item : categoryList) {
-        const auto* list = static_cast<const TEntryList*>(categories.GetItem(item.Text));
+        auto* list = static_cast<TEntryList*>(categories.GetItem(item.Text));
         // A file read only up to a byte of value 0 keeps all its bytes.
         if (list->ReadUpToNul)
             continue;
+        // A file that already holds its normal form is left alone: no write,
+        // no new time stamp for backup and sync tools to pick up.
+        if (list->IsOnDisk(item.Checked))
+            continue;
         const std::string path = JoinPath(ExeFolder(), "Afirmace\\" + item.Text + ".tvm");
         WriteFileAtomically(path, WriteCategory(item.Checked, *list));
+        list->NoteOnDisk(item.Checked);
     }
 }

@@ -1,8 +1,10 @@
 #include "library/Files.h"
 
+#include "app/TestHooks.h"
 #include "library/Paths.h"
 #include "ui/Win32.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -32,21 +34,60 @@ std::string ReadWholeFile(const std::string& path) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         throw EFOpenError(path);
+    // The bytes the file holds as it is opened, read straight into their
+    // string; where no size is known (a device, say), chunks until the end.
     std::string bytes;
     LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31))
-        bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-    std::vector<char> chunk(1 << 16);
+    const bool sized =
+        GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31);
+    bytes.resize(sized ? static_cast<std::size_t>(size.QuadPart) : 0);
+    std::size_t have = 0;
     for (;;) {
+        if (!sized && have == bytes.size())
+            bytes.resize(have + (1u << 16));
+        if (have == bytes.size())
+            break;
         DWORD got = 0;
-        if (!ReadFile(file.Get(), chunk.data(), static_cast<DWORD>(chunk.size()), &got, nullptr))
+        const DWORD room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
+        if (!ReadFile(file.Get(), bytes.data() + have, room, &got, nullptr))
             throw EStreamError("Stream read error");
         if (got == 0)
             break;
-        bytes.append(chunk.data(), got);
+        have += got;
     }
+    bytes.resize(have); // a file that shrank meanwhile, or the last chunk
     return bytes;
 }
+
+namespace {
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const DWORD part = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD put = 0;
+        if (!WriteFile(file, bytes.data() + done, part, &put, nullptr) || put != part)
+            return false;
+        done += put;
+    }
+    return true;
+}
+
+// The target itself rewritten: for a folder that takes no new file but lets
+// the user edit the files in it. Opened, not created, so that a hidden file
+// stays hidden and keeps its other attributes.
+void WriteInPlace(const std::string& path, std::string_view bytes) {
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.Valid())
+        throw EFCreateError(path);
+    const bool written =
+        WriteAll(file.Get(), bytes) && SetEndOfFile(file.Get()) && FlushFileBuffers(file.Get());
+    if (!file.Close() || !written)
+        throw EStreamError("Stream write error");
+}
+
+} // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // A read-only file is not to be replaced, as opening it for writing would fail.
@@ -56,24 +97,25 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // A name of this process's own beside the target: one open, no search for a
     // free name, and never a ".tvm" or ".cfg" that a listing would pick up.
     const std::string tempPath = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    // The new file is born with the attributes a user sets on the old one
+    // (hidden, say), so the replacement has them from its first moment.
+    constexpr DWORD kUsers =
+        FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kUsers;
     bool written = true;
     {
-        UniqueFile file(CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file.Valid())
-            throw EFCreateError(path);
-        std::size_t done = 0;
-        while (written && done < bytes.size()) {
-            const DWORD part =
-                static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-            DWORD put = 0;
-            written =
-                WriteFile(file.Get(), bytes.data() + done, part, &put, nullptr) && put == part;
-            done += put;
+        UniqueFile file(TAVIMOR_TEST_REFUSES("temporary file")
+                            ? INVALID_HANDLE_VALUE
+                            : CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                                          CREATE_ALWAYS, kept ? kept : FILE_ATTRIBUTE_NORMAL,
+                                          nullptr));
+        if (!file.Valid()) {
+            WriteInPlace(path, bytes);
+            return;
         }
         // On disk before it takes the old file's place, so a crash never leaves
         // an empty file where a whole one stood.
-        written = written && FlushFileBuffers(file.Get());
+        written = WriteAll(file.Get(), bytes) && FlushFileBuffers(file.Get());
         written = file.Close() && written;
     }
     if (!written) {

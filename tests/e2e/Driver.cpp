@@ -214,6 +214,11 @@ void Program::LogOff() {
         TerminateProcess(pi_.hProcess, 0xDEAD);
 }
 
+void Program::Kill() const {
+    TerminateProcess(pi_.hProcess, 0xDEAD);
+    WaitForSingleObject(pi_.hProcess, 5000);
+}
+
 DWORD Program::WaitExit(DWORD timeoutMs) const {
     WaitForSingleObject(pi_.hProcess, timeoutMs);
     DWORD code = STILL_ACTIVE;

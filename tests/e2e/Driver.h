@@ -67,6 +67,8 @@ public:
     // told the session ends; when that returns the process is ended with 0xDEAD
     // if it has not ended itself.
     void LogOff();
+    // Ends the process at once, as a crash or the task manager would.
+    void Kill() const;
     // Exit code, or STILL_ACTIVE when the time ran out.
     DWORD WaitExit(DWORD timeoutMs = 15000) const;
 

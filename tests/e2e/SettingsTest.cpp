@@ -151,7 +151,7 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     // No half-written file is left behind.
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(box.Path(L"*.tmp").c_str(), &fd);
-    EXPECT_EQ(find, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << ui::WideToAnsi(fd.cFileName);
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
 }

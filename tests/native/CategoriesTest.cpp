@@ -11,10 +11,10 @@ struct Parsed {
 };
 
 Parsed Parse(std::string_view bytes) {
-    const TParsedCategory p = ParseCategory(bytes);
+    const TParsedCategory p = ParseCategory(std::string(bytes));
     Parsed out{p.Checked, {}};
     for (const TEntry& e : p.List->Entries)
-        out.entries.push_back({e.Text, e.Checked});
+        out.entries.push_back({std::string(e.Text), e.Checked});
     return out;
 }
 
@@ -55,6 +55,46 @@ TEST(CategoryFormatTest, WritingGivesTheNormalForm) {
     const std::string written = WriteCategory(dash.Checked, *dash.List);
     EXPECT_EQ(written, "-\r\n");
     EXPECT_EQ(Parse(written), (Parsed{false, {}}));
+}
+
+// A file counts as in normal form exactly when writing what was read back
+// gives its very bytes: every text of up to seven of the telling characters.
+TEST(CategoryFormatTest, NormalFormIsRecognisedExactly) {
+    const char alphabet[] = {'A', '-', ' ', '\r', '\n'};
+    std::string bytes;
+    std::size_t checked = 0;
+    for (int length = 0; length <= 7; ++length) {
+        std::vector<int> digits(static_cast<std::size_t>(length), 0);
+        for (;;) {
+            bytes.clear();
+            for (int d : digits)
+                bytes += alphabet[d];
+            const TParsedCategory p = ParseCategory(bytes);
+            ASSERT_EQ(p.NormalForm, WriteCategory(p.Checked, *p.List) == bytes) << bytes;
+            ++checked;
+            std::size_t i = 0;
+            while (i < digits.size() && ++digits[i] == 5)
+                digits[i++] = 0;
+            if (i == digits.size())
+                break;
+        }
+    }
+    EXPECT_GT(checked, 90000u);
+    EXPECT_FALSE(ParseCategory(std::string("A\r\n\0", 4)).NormalForm) << "never rewritten anyway";
+}
+
+TEST(CategoryFormatTest, ChecksAsOnDiskNeedNoWriting) {
+    TParsedCategory p = ParseCategory("-\r\nA\r\n-B\r\n");
+    ASSERT_TRUE(p.NormalForm);
+    TEntryList& list = *p.List;
+    EXPECT_FALSE(list.IsOnDisk(false)) << "nothing noted yet";
+    list.NoteOnDisk(false);
+    EXPECT_TRUE(list.IsOnDisk(false));
+    EXPECT_FALSE(list.IsOnDisk(true)) << "the category's own check counts";
+    list.Entries[1].Checked = true;
+    EXPECT_FALSE(list.IsOnDisk(false));
+    list.Entries[1].Checked = false;
+    EXPECT_TRUE(list.IsOnDisk(false)) << "ticked and unticked again: as on disk";
 }
 
 TEST(CategoryPathsTest, JoinFolderNameAndExtension) {

@@ -9,7 +9,9 @@
 #include "ui/Exception.h"
 #include "ui/Win32.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -52,6 +54,15 @@ void TestEvent(const char* what) {
         throw Exception(std::string("Injected failure at ") + what);
 }
 
+// "refuse <call>" refuses every time, "refuse <call> <n>" the first n times.
 bool TestRefuses(const char* call) {
-    return FailEvents().count(std::string("refuse ") + call) != 0;
+    static std::map<std::string, int> calls;
+    const std::string always = std::string("refuse ") + call;
+    for (const std::string& line : FailEvents()) {
+        if (line == always)
+            return true;
+        if (line.rfind(always + " ", 0) == 0)
+            return ++calls[call] <= std::atoi(line.c_str() + always.size() + 1);
+    }
+    return false;
 }

@@ -1,0 +1,182 @@
+// A program that runs all day: reachable by its icon whatever the taskbar does,
+// nothing the user confirmed lost to a killed process, files written only when
+// they change, and one copy per executable.
+#include "ControlWindow.h"
+
+#include <gtest/gtest.h>
+#include <shellapi.h>
+
+#include <string>
+
+using namespace e2e;
+
+namespace {
+
+NOTIFYICONDATAW IconOf(HWND main) {
+    NOTIFYICONDATAW probe{};
+    probe.cbSize = sizeof probe;
+    probe.hWnd = main;
+    probe.uID = 0;
+    return probe;
+}
+
+bool IconPresent(HWND main) {
+    NOTIFYICONDATAW probe = IconOf(main);
+    return Shell_NotifyIconW(NIM_MODIFY, &probe) != FALSE;
+}
+
+FILETIME WriteTime(const Sandbox& box, const std::wstring& name) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(box.Path(name).c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+void SetWriteTime(const Sandbox& box, const std::wstring& name, FILETIME when) {
+    HANDLE f = CreateFileW(box.Path(name).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    SetFileTime(f, nullptr, nullptr, &when);
+    CloseHandle(f);
+}
+
+constexpr FILETIME kLongAgo{0x2A3B4C00, 0x01C0A000}; // some day in 2001
+
+TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "refuse Shell_NotifyIcon 2\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    EXPECT_TRUE(WaitFor([&] { return run.Count("tray icon added", box) == 1; }, 10000))
+        << "tried again after the taskbar refused it";
+    EXPECT_EQ(run.Count("tray icon refused", box), 2u);
+    EXPECT_TRUE(IconPresent(run.main));
+
+    // Explorer restarts: its new taskbar knows no icon until the program adds it.
+    NOTIFYICONDATAW gone = IconOf(run.main);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &gone));
+    ASSERT_FALSE(IconPresent(run.main));
+    SendMessageW(run.main, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(IconPresent(run.main)) << "added again for the new taskbar";
+    // And it still works: a left press shows the window.
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    run.Tray(WM_LBUTTONDOWN);
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\nB\r\n");
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        run.ShowPage(kListPage);
+        Click(run.Button(L"Vybrat seznam ..."));
+        HWND list = run.program.WaitVisible(L"TfmAffirmations");
+        ASSERT_TRUE(list);
+        HWND affirmations = Children(list, L"ListBox").at(0);
+        RECT item{};
+        SendMessageW(affirmations, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
+        ClickAt(affirmations, {item.left + 6, (item.top + item.bottom) / 2});
+        Type({VK_ESCAPE});
+        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+        ASSERT_TRUE(WaitFor([&] { return run.Count("categories saved", box) == 1; }));
+        run.program.Kill();
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-A\r\nB\r\n") << "written as the list closed";
+        EXPECT_FALSE(SettingsKeyExists()) << "no setting changed, none written";
+    }
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        run.ShowPage(kIntervalPage);
+        Click(run.Spin(0));
+        // A burst of changes is saved once, a moment after the last.
+        Type({VK_END, VK_BACK, '7', VK_UP, VK_UP});
+        ASSERT_TRUE(WaitFor([&] { return run.Count("settings saved", box) >= 1; }, 5000));
+        EXPECT_EQ(StoredEntry("Interval"), "9");
+        Sleep(1500);
+        EXPECT_EQ(run.Count("settings saved", box), 1u);
+        run.ShowPage(kListPage);
+        Click(Child(run.main, L"N\u00E1hodn\u011B"));
+        ASSERT_TRUE(WaitFor([&] { return run.Count("settings saved", box) == 2; }, 5000));
+        run.program.Kill();
+        EXPECT_EQ(StoredEntry("Interval"), "9");
+        EXPECT_EQ(StoredEntry("Select"), "1");
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-A\r\nB\r\n");
+    }
+}
+
+TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
+    for (const bool inPlace : {false, true}) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        if (inPlace) // a folder that takes no new file: no temporary beside the target
+            box.WriteFile(L"fail-events.txt", "refuse temporary file\r\n");
+        PutCategory(box, "same.tvm", "-\r\nA\r\n-B\r\n");
+        PutCategory(box, "lf.tvm", "A\n-B\n");
+        PutCategory(box, "hidden.tvm", "A\rB");
+        SetWriteTime(box, L"Afirmace\\same.tvm", kLongAgo);
+        SetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        Click(run.Button(L"E&xit"));
+        ASSERT_EQ(run.program.WaitExit(), 0u);
+        const FILETIME same = WriteTime(box, L"Afirmace\\same.tvm");
+        EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << inPlace << ": not written again";
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\same.tvm"), "-\r\nA\r\n-B\r\n");
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\lf.tvm"), "A\r\n-B\r\n") << inPlace;
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\hidden.tvm"), "A\r\nB\r\n") << inPlace;
+        EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str()) &
+                    FILE_ATTRIBUTE_HIDDEN)
+            << inPlace << ": still hidden";
+        std::vector<std::wstring> left;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(box.Path(L"Afirmace\\*.tmp").c_str(), &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            left.push_back(found.cFileName);
+            FindClose(search);
+        }
+        EXPECT_TRUE(left.empty()) << inPlace;
+    }
+}
+
+TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
+    SettingsKeyGuard key;
+    Sandbox box, other;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    SetWriteTime(box, L"Afirmace\\a.tvm", kLongAgo);
+
+    Program second(box.Path(L"Tavimor.exe"));
+    EXPECT_EQ(second.WaitExit(), 0u) << "the second copy ends at once";
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "the first shows its window";
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
+    EXPECT_EQ(run.Count("another copy runs", box), 1u);
+    EXPECT_EQ(run.Count("fmMain.FormCreate", box), 1u) << "no second window";
+    const FILETIME same = WriteTime(box, L"Afirmace\\a.tvm");
+    EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << "the second copy wrote nothing";
+    EXPECT_FALSE(SettingsKeyExists());
+
+    // A copy in another folder is another program and runs beside it.
+    // Win+Space is the first copy's, which the second is told of.
+    Running elsewhere(other);
+    EXPECT_TRUE(elsewhere.main);
+    HWND taken = elsewhere.program.WaitMessageBox();
+    ASSERT_TRUE(taken);
+    Press(Child(taken, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(taken); }));
+    EXPECT_TRUE(elsewhere.program.Running());
+    Press(elsewhere.Button(L"E&xit"));
+    EXPECT_EQ(elsewhere.program.WaitExit(), 0u);
+    EXPECT_TRUE(run.program.Running());
+    Press(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+} // namespace
