@@ -14,6 +14,15 @@ tavimor_prefix() {
     LC_ALL=cs_CZ.UTF-8 wine wineboot -i >/dev/null 2>&1 || true
     wineserver -w
   fi
+  # Wine's own faces ("MS Sans Serif" with the original's metrics, Tahoma, and
+  # Marlett for the title bars' buttons) come with fonts-wine, which Debian
+  # does not put into a prefix; without them everything is drawn in DejaVu.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ ! -f "$fonts/sserife.fon" ] && [ -d /usr/share/wine/fonts ]; then
+    mkdir -p "$fonts"
+    cp /usr/share/wine/fonts/* "$fonts/"
+    wineserver -k 2>/dev/null || true
+  fi
 }
 
 # Whether Wine hands its windows to a window manager. The virtual display has

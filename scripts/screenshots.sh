@@ -39,51 +39,74 @@ tavimor_wait_window 'Notepad|Poznámkový' || true
 sleep 1
 xdotool search --name 'Notepad|Poznámkový' | head -1 | xargs -I{} xdotool windowmove {} 60 230 windowsize {} 900 260 >/dev/null 2>&1 || true
 
-cd "$stage"
-LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
-pid=$!
-tavimor_wait_window '^Tavimor ' || true
-sleep 1.5
-cd - >/dev/null
-window="300 315 405 140"
+# The area of the first window whose title matches, as W H X Y for shot.
+area() {
+  local id
+  id=$(xdotool search --name "$1" | head -1)
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  echo "$WIDTH $HEIGHT $X $Y"
+}
 
-# Tabs are clicked where they stand: the row of the chosen tab moves to the
-# front (y 215), the other row stands behind it (y 197).
-tab() { xdotool mousemove "$1" "$2" click 1; sleep 0.5; }
-tab 532 215 # Pozice
+# The control window as it comes up: "Pozice" shown, then every page by the
+# keyboard (Tab to the tabs, arrows between them).
+start() {
+  cd "$stage"
+  LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
+  pid=$!
+  tavimor_wait_window '^Tavimor ' || true
+  sleep 1.5
+  cd - >/dev/null
+}
+start
+window=$(area '^Tavimor ')
 shot control-pozice $window
-tab 457 215 # Font
+keys Tab Left # Font
 shot control-font $window
-tab 632 215 # Časový interval
+keys Right Right # Časový interval
 shot control-interval $window
-tab 475 197 # Afirmace, whose row comes to the front
+keys Right # Afirmace
 shot control-afirmace $window
-tab 612 215 # Způsob zobrazeni
+keys Right # Způsob zobrazeni
 shot control-zobrazeni $window
 
-# A permanent translucent banner where it stands: "Permanentní průhledné" on
-# this page, "podle nastavení" on "Pozice".
-keys Tab Down
-tab 532 197 # Pozice
-keys Tab Down Down
-
-keys alt+s
-sleep 2
-shot banner 920 120 50 225
-
-# Back by the notification icon (Wine's tray stands in the top left corner),
-# Stop, and the list window from its button on the "Afirmace" page.
-xdotool mousemove 12 31 click 1
-sleep 1
-keys alt+p
-tab 475 197
-keys Tab space
-shot list 380 460 355 145
-# "Zavřít", near the lower right corner of the list window.
-xdotool mousemove 667 588 click 1
+# The list window from its button on the "Afirmace" page; Esc closes it.
+keys Left Tab space
 sleep 0.5
+shot list $(area '^Seznam afirmac')
+keys Escape
+
+# A permanent translucent banner where it stands: "Permanentní průhledné" on
+# the last page, "podle nastavení" on "Pozice".
+keys Tab Right Tab Down shift+Tab Left Left Left
+keys Tab Down Down
+keys alt+s
+sleep 1
+# The control window hands the keyboard back to the editor as it hides; Wine
+# then raises the editor's X window over the always-on-top banner, which
+# Windows never does, so the banner is raised again the way X knows.
+xdotool search --name '^fmBanner$' | xargs -r -n1 xdotool windowraise 2>/dev/null || true
+sleep 1
+shot banner 920 120 50 225
 
 wine wineboot --end-session >/dev/null 2>&1 || true
 wait "$pid" || true
+
+# The same at 144 dots per inch (150 %), as on many laptops: the control
+# window with the page whose labels stand beside their fields, and the list.
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+wine reg delete 'HKCU\Software\Kelvara\Tavimor' /f >/dev/null 2>&1 || true
+start
+window=$(area '^Tavimor ')
+shot control-pozice-144 $window
+keys Tab Right # Časový interval
+shot control-interval-144 $window
+keys Right Tab space
+sleep 0.5
+shot list-144 $(area '^Seznam afirmac')
+keys Escape
+wine wineboot --end-session >/dev/null 2>&1 || true
+wait "$pid" || true
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+
 kill "$notepad" 2>/dev/null || true
 wine reg delete 'HKCU\Software\Kelvara\Tavimor' /f >/dev/null 2>&1 || true

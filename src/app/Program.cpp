@@ -6,6 +6,7 @@
 #include "library/Affirmations.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
+#include "ui/PreciseTimer.h"
 #include "version/VersionInfo.h"
 
 #include <commctrl.h>
@@ -145,6 +146,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     InitPlatformDefaults();
+    ui::KeepTimerResolutionWhileHidden();
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT("Application created");
 

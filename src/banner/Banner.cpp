@@ -4,8 +4,6 @@
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
 
-#include <mmsystem.h>
-
 #ifdef TAVIMOR_TEST_BUILD
 #include "library/Files.h"
 #include "library/Paths.h"
@@ -29,9 +27,11 @@ const ui::TFormSpec kFrame{
     COLOR_WINDOW,
 };
 const ui::TControlSpec kOkButton{20, 69, 61, 25, "OK"};
-constexpr RECT kHandle{34, 29, 34 + 35, 29 + 33};
+constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
+// The end of a flash, posted by the precise timer's thread.
+constexpr UINT kFlashEnd = WM_APP + 0x40;
 
 #ifdef TAVIMOR_TEST_BUILD
 // The moments the banner appears and vanishes, for the timing tests.
@@ -46,9 +46,7 @@ long long TraceMilliseconds() {
 
 TfmBanner::TfmBanner() : TForm(kFrame), AddTimer(*this), MainTimer(*this) {}
 
-TfmBanner::~TfmBanner() {
-    HoldFineTimers(false);
-}
+TfmBanner::~TfmBanner() = default;
 
 void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
@@ -56,6 +54,7 @@ void TfmBanner::CreateControls() {
     btnOK.OnClick = [this] { btnOKClick(); };
     AddTimer.OnTimer = [this] { AddTimerTimer(); };
     MainTimer.OnTimer = [this] { MainTimerTimer(); };
+    handle_ = ui::Scaled(kHandle96);
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
     lShadow.SetText("Text afirmace");
@@ -67,6 +66,7 @@ void TfmBanner::FormCreate() {
     SetAlpha(false, 0);
     ApplyFont();
     NextIndex = 0;
+    flashEnd_.SetOwner(Handle(), kFlashEnd);
     TAVIMOR_TEST_EVENT("fmBanner.FormCreate");
 }
 
@@ -121,14 +121,14 @@ void TfmBanner::PanelMoveMouseUp() {
 
 void TfmBanner::SetHandleVisible(bool visible) {
     handleVisible_ = visible;
-    InvalidateRect(Handle(), &kHandle, TRUE);
+    InvalidateRect(Handle(), &handle_, TRUE);
 }
 
 bool TfmBanner::OverHandle(POINT p) const {
     // The labels lie above the handle and take the mouse where they cover it.
     const RECT shadow = lShadow.Bounds();
     const RECT text = lBanner.Bounds();
-    return handleVisible_ && PtInRect(&kHandle, p) && !PtInRect(&shadow, p) && !PtInRect(&text, p);
+    return handleVisible_ && PtInRect(&handle_, p) && !PtInRect(&shadow, p) && !PtInRect(&text, p);
 }
 
 // ---------------------------------------------------------------- services of the cycle
@@ -141,9 +141,24 @@ void TfmBanner::ApplyFont() {
 }
 
 void TfmBanner::ShowOnTopWithoutActivation() {
-    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, kShowOnTop);
-    // Paint now, before the next frame, so a flash never shows the old text.
+    // The new text must be there before the window is. With the desktop
+    // compositor, a frame composed between the show and the paint would still
+    // hold the last flash's text: the window appears cloaked, is painted, and
+    // only then is seen.
+    const bool appearing = !Visible();
+    if (appearing)
+        ui::SetCloaked(Handle(), true);
+    // The permanent beat re-raises the standing banner fifty times a second;
+    // when no window has risen above it since, there is nothing to re-raise.
+    if (appearing || GetWindow(Handle(), GW_HWNDPREV) != nullptr)
+        SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, kShowOnTop);
     UpdateWindow(Handle());
+    if (appearing)
+        ui::SetCloaked(Handle(), false);
+#ifdef TAVIMOR_TEST_BUILD
+    if (appearing)
+        TestEvent(("first frame " + paintedText_).c_str());
+#endif
     TAVIMOR_TEST_EVENT(
         ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
 }
@@ -226,27 +241,26 @@ void TfmBanner::SetMainTimerPeriod(unsigned milliseconds) {
 
 void TfmBanner::SetAddTimerPeriod(unsigned milliseconds) {
     AddTimer.SetInterval(milliseconds);
+    addPeriod_ = milliseconds;
 }
 
 void TfmBanner::EnableMainTimer(bool on) {
-    // A flash run asks the system for fine timers, so that a 20 ms flash ends
-    // after 20 ms rather than at the next coarse tick; only while it runs.
     MainTimer.SetEnabled(on);
-    HoldFineTimers(on && Options->Method == dmFlash);
 }
 
 void TfmBanner::EnableAddTimer(bool on) {
-    AddTimer.SetEnabled(on);
-}
-
-void TfmBanner::HoldFineTimers(bool hold) {
-    if (hold == fineTimers_)
-        return;
-    fineTimers_ = hold;
-    if (hold)
-        timeBeginPeriod(1);
-    else
-        timeEndPeriod(1);
+    // A flash ends on the precise timer: a 20 ms flash lasts 20 ms, not the
+    // two system ticks a window timer would make of it. The permanent beat
+    // keeps its window timer, where a tick more or less shows nothing.
+    if (!on) {
+        flashEnd_.Stop();
+        AddTimer.SetEnabled(false);
+    } else if (Options->Method == dmFlash) {
+        if (!flashEnd_.Running()) // a flash still lit keeps its own end
+            flashEnd_.Start(addPeriod_);
+    } else {
+        AddTimer.SetEnabled(true);
+    }
 }
 
 // ---------------------------------------------------------------- messages
@@ -260,9 +274,12 @@ void TfmBanner::Paint(HDC dc) {
     const HGDIOBJ old = SelectObject(mem, bitmap.get());
     FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (handleVisible_ && handleIcon_)
-        DrawIconEx(mem, kHandle.left, kHandle.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
+        DrawIconEx(mem, handle_.left, handle_.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
     lShadow.Paint(mem);
     lBanner.Paint(mem);
+#ifdef TAVIMOR_TEST_BUILD
+    paintedText_ = lBanner.Text();
+#endif
     BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
@@ -288,6 +305,10 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         EndPaint(Handle(), &ps);
         return 0;
     }
+    case kFlashEnd:
+        if (flashEnd_.Fired(wp))
+            AddTimerTimer();
+        return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
         // hand placement is an ordinary window and activates as usual.
@@ -300,7 +321,7 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
         if (OverHandle(p)) {
-            PanelMoveMouseDown(p.x - kHandle.left, p.y - kHandle.top);
+            PanelMoveMouseDown(p.x - handle_.left, p.y - handle_.top);
             if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK)
                 SetCapture(Handle());
             return 0;
@@ -308,7 +329,7 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         break;
     case WM_MOUSEMOVE:
         if (GetCapture() == Handle() || OverHandle(p)) {
-            PanelMoveMouseMove(p.x - kHandle.left, p.y - kHandle.top);
+            PanelMoveMouseMove(p.x - handle_.left, p.y - handle_.top);
             return 0;
         }
         break;
@@ -327,6 +348,7 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_APP + 2:
     case WM_APP + 3:
     case WM_APP + 4:
+    case WM_APP + 8:
         TestCommand(msg - WM_APP);
         return 0;
 #endif
@@ -367,6 +389,14 @@ void TfmBanner::TestCommand(WPARAM command) {
         break;
     case 4:
         BeginPlacement();
+        break;
+    case 8:
+        // Two hundred flashes one after the other, as the timers would make
+        // them, only faster.
+        for (int i = 0; i < 200; ++i) {
+            MainTimerTimer();
+            AddTimerTimer();
+        }
         break;
     default:
         break;

@@ -6,6 +6,7 @@
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/Graphics.h"
+#include "ui/PreciseTimer.h"
 
 #include <optional>
 
@@ -60,20 +61,21 @@ private:
     void Paint(HDC dc);
     bool OverHandle(POINT p) const;
     void SetHandleVisible(bool visible);
-    void HoldFineTimers(bool hold);
-    bool OnTopAlready() const;
     void SetPlacementOpen(bool open);
 
     HICON handleIcon_ = nullptr;
+    RECT handle_{}; // the drag handle's place in the window
     bool handleVisible_ = false;
     bool ordinaryVisible_ = false;
     bool placementOpen_ = false; // hand placement open and not yet taken over by the cycle
-    bool fineTimers_ = false;
+    ui::TPreciseTimer flashEnd_; // ends each flash in the flash method
+    unsigned addPeriod_ = 20;
     TPoint position_{357, 264}; // where the window stands, as its last move left it
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
 #ifdef TAVIMOR_TEST_BUILD
     TAffirmationList testList_;
     std::string tracedText_;
+    std::string paintedText_; // the text of the last paint
     void TestCommand(WPARAM command);
 #endif
 };

@@ -8,6 +8,8 @@
 #include "ui/Graphics.h"
 #include "version/VersionInfo.h"
 
+#include <commctrl.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -288,6 +290,11 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     switch (msg) {
+#ifdef TAVIMOR_TEST_BUILD
+    case WM_APP + 7:
+        TestLayouts();
+        return 0;
+#endif
     case kTrayMessage:
         TrayMessage(lp);
         return 0;
@@ -301,6 +308,26 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // ------------------------------------------------------ icon, hot key, exit
+
+#ifdef TAVIMOR_TEST_BUILD
+// The layout check of every page with the fields at their widest values, and
+// of the list window and the banner as they stand.
+void TfmMain::TestLayouts() {
+    seInterval.SetValue(kIntervalRange.max);
+    seFlash.SetValue(kFlashRange.max);
+    const HWND tabs = PageControl.Handle();
+    const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < pages; ++i) {
+        SendMessageW(tabs, TCM_SETCURSEL, static_cast<WPARAM>(i), 0);
+        NMHDR change{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)),
+                     static_cast<UINT>(TCN_SELCHANGE)};
+        SendMessageW(Handle(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
+        TestCheckLayout(Handle(), ("fmMain page " + std::to_string(i)).c_str());
+    }
+    TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations");
+    TestCheckLayout(fmBanner->Handle(), "fmBanner");
+}
+#endif
 
 void TfmMain::ShowInFront() {
     Show();

@@ -80,6 +80,9 @@ private:
     void AddTrayIcon();
     void SettingsChanged();
     void SaveSettingsNow();
+#ifdef TAVIMOR_TEST_BUILD
+    void TestLayouts();
+#endif
 
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;

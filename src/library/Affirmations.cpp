@@ -56,12 +56,14 @@ void TfmAffirmations::Arrange() {
     RECT c;
     GetClientRect(Handle(), &c);
     const int w = c.right, h = c.bottom;
-    const int listTop = kCategoryStrip + kAffirmationCaption;
-    MoveWindow(lbCategories.Handle(), 0, kCategoryCaption, w, kCategoryStrip - kCategoryCaption,
-               TRUE);
-    MoveWindow(lbAffirmations.Handle(), 0, listTop, w, std::max(0, h - kButtonStrip - listTop),
-               TRUE);
-    MoveWindow(Button1.Handle(), w - kButtonPanel + 17, h - kButtonStrip + 10, 75, 25, TRUE);
+    using ui::Scaled;
+    const int listTop = Scaled(kCategoryStrip + kAffirmationCaption);
+    MoveWindow(lbCategories.Handle(), 0, Scaled(kCategoryCaption), w,
+               Scaled(kCategoryStrip - kCategoryCaption), TRUE);
+    MoveWindow(lbAffirmations.Handle(), 0, listTop, w,
+               std::max(0, h - Scaled(kButtonStrip) - listTop), TRUE);
+    MoveWindow(Button1.Handle(), w - Scaled(kButtonPanel - 17), h - Scaled(kButtonStrip - 10),
+               Scaled(75), Scaled(25), TRUE);
 }
 
 void TfmAffirmations::FormCreate() {

@@ -12,7 +12,7 @@ void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int ite
                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
                 spec);
     const UniqueScreenDc dc(GetDC(nullptr));
-    itemHeight_ = MulDiv(itemHeight96, GetDeviceCaps(dc.get(), LOGPIXELSY), 96);
+    itemHeight_ = Scaled(itemHeight96);
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
     SetWindowSubclass(Handle(), &TCheckListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }

@@ -14,11 +14,11 @@ TControl::~TControl() = default;
 void TControl::CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
                            const TControlSpec& spec, DWORD exStyle) {
     const int id = parent.NextControlId();
-    HWND hwnd =
-        CreateWindowExW(exStyle, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
-                        WS_CHILD | WS_VISIBLE | style, spec.left, spec.top, spec.width, spec.height,
-                        parent.ParentHandle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                        GetModuleHandleW(nullptr), this);
+    HWND hwnd = CreateWindowExW(
+        exStyle, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
+        WS_CHILD | WS_VISIBLE | style, Scaled(spec.left), Scaled(spec.top), Scaled(spec.width),
+        Scaled(spec.height), parent.ParentHandle(),
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
     if (!hwnd)
         throw Exception("Cannot create control");
     handle_.reset(hwnd);

@@ -22,6 +22,8 @@ protected:
     ~TWinParent() = default;
 };
 
+// A control's place within its parent and its size, in pixels at 96 dots per
+// inch: creation scales them to the screen.
 struct TControlSpec {
     int left, top, width, height;
     const char* text; // UTF-8

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace ui {
@@ -117,9 +118,12 @@ void TPageControl::Create(TWinParent& parent, const TControlSpec& spec,
     RECT area;
     GetClientRect(Handle(), &area);
     SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    for (TTabSheet* sheet : pages_)
-        sheet->CreateContainer(
-            *this, {area.left, area.top, area.right - area.left, area.bottom - area.top, ""});
+    for (TTabSheet* sheet : pages_) {
+        sheet->CreateContainer(*this, {0, 0, 0, 0, ""});
+        // The room is in the screen's pixels already.
+        MoveWindow(sheet->Handle(), area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, FALSE);
+    }
     SendMessageW(Handle(), TCM_SETCURSEL, activePage, 0);
     ShowActivePage();
 }
@@ -170,11 +174,14 @@ LRESULT TPageControl::Notify(const NMHDR& header) {
 void TRadioGroup::Create(TWinParent& parent, const TControlSpec& spec,
                          std::initializer_list<const char*> items, int itemIndex) {
     caption_ = Utf8ToWide(spec.text ? spec.text : "");
-    CreateContainer(parent, {spec.left, spec.top, spec.width, spec.height, ""});
+    // The window carries the caption too, for whoever reads it; the group
+    // draws it itself.
+    CreateContainer(parent, {spec.left, spec.top, spec.width, spec.height, spec.text});
     // The buttons share the room below the caption in equal rows.
     const int count = static_cast<int>(items.size());
     const int text = TextHeight(Handle(), ParentFont());
-    const int room = spec.height - text - 5;
+    const int width = Scaled(spec.width);
+    const int room = Scaled(spec.height) - text - Scaled(5);
     const int rowHeight = count ? room / count : 0;
     const int top = text + 1 + (count ? room % count : 0) / 2;
     int row = 0;
@@ -182,8 +189,8 @@ void TRadioGroup::Create(TWinParent& parent, const TControlSpec& spec,
         const DWORD style =
             WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (row == 0 ? WS_GROUP | WS_TABSTOP : 0);
         HWND button =
-            CreateWindowExW(0, L"BUTTON", Utf8ToWide(item).c_str(), style, 8, top + row * rowHeight,
-                            spec.width - 10, rowHeight, Handle(),
+            CreateWindowExW(0, L"BUTTON", Utf8ToWide(item).c_str(), style, Scaled(8),
+                            top + row * rowHeight, width - Scaled(10), rowHeight, Handle(),
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())),
                             GetModuleHandleW(nullptr), nullptr);
         Claim(button);
@@ -205,10 +212,11 @@ void TRadioGroup::Paint(HDC dc, const RECT& client) {
     frame.top += size.cy / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     if (!caption_.empty()) {
-        RECT text{8, 0, 8 + size.cx + 2, size.cy};
+        const int at = Scaled(8);
+        RECT text{at, 0, at + size.cx + 2, size.cy};
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         SetTextColor(dc, GetSysColor(IsWindowEnabled(Handle()) ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-        ExtTextOutW(dc, 9, 0, ETO_OPAQUE, &text, caption_.c_str(),
+        ExtTextOutW(dc, at + 1, 0, ETO_OPAQUE, &text, caption_.c_str(),
                     static_cast<UINT>(caption_.size()), nullptr);
     }
     SelectObject(dc, old);
@@ -266,13 +274,44 @@ void TSpinEdit::Create(TWinParent& parent, const TControlSpec& spec, TSpinRange 
     RECT client;
     GetClientRect(Handle(), &client);
     arrows_ = CreateWindowExW(0, UPDOWN_CLASSW, L"", WS_CHILD | WS_VISIBLE,
-                              client.right - kArrowsWidth, 0, kArrowsWidth, client.bottom, Handle(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+                              client.right - Scaled(kArrowsWidth), 0, Scaled(kArrowsWidth),
+                              client.bottom, Handle(), nullptr, GetModuleHandleW(nullptr), nullptr);
     // The arrows never move by themselves: a press only asks for a step.
     SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(-1000), 1000);
     SendMessageW(arrows_, UDM_SETPOS32, 0, 0);
-    SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, kArrowsWidth + 1));
+    FitValueBesideArrows();
     SetWindowSubclass(Handle(), &TSpinEdit::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+void TSpinEdit::FitValueBesideArrows() {
+    // The arrows as wide as the system made them, at the field's right edge,
+    // and the text kept out of their way.
+    RECT arrows;
+    GetWindowRect(arrows_, &arrows);
+    const int arrowsWidth = arrows.right - arrows.left;
+    const std::wstring widest = std::to_wstring(
+        std::abs(std::int64_t{range_.max}) >= std::abs(std::int64_t{range_.min}) ? range_.max
+                                                                                 : range_.min);
+    SIZE text{};
+    {
+        const WindowDc dc(Handle());
+        const SelectedObject font(
+            dc.get(), reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+        GetTextExtentPoint32W(dc.get(), widest.c_str(), static_cast<int>(widest.size()), &text);
+    }
+    const int leftMargin = LOWORD(SendMessageW(Handle(), EM_GETMARGINS, 0, 0));
+    // Every digit of the largest value must show: a field too narrow for it
+    // beside the arrows grows to the right.
+    RECT window, client;
+    GetWindowRect(Handle(), &window);
+    GetClientRect(Handle(), &client);
+    const int need = leftMargin + text.cx + 4 + arrowsWidth;
+    if (client.right < need)
+        SetWindowPos(Handle(), nullptr, 0, 0, window.right - window.left + need - client.right,
+                     window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    GetClientRect(Handle(), &client);
+    MoveWindow(arrows_, client.right - arrowsWidth, 0, arrowsWidth, client.bottom, FALSE);
+    SendMessageW(Handle(), EM_SETMARGINS, EC_RIGHTMARGIN, MAKELPARAM(0, arrowsWidth + 1));
 }
 
 std::int32_t TSpinEdit::Value() const {

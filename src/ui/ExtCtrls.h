@@ -121,6 +121,7 @@ private:
     static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
                                      DWORD_PTR self);
     void Step(int direction);
+    void FitValueBesideArrows();
 
     TSpinRange range_{};
     HWND arrows_ = nullptr; // child of the field, gone with it

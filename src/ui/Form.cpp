@@ -5,6 +5,7 @@
 #include "ui/Controls.h"
 #include "ui/Exception.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ui {
@@ -46,15 +47,30 @@ void TForm::RegisterClassOnce() const {
 
 void TForm::Create() {
     RegisterClassOnce();
-    RECT r{spec_.left, spec_.top, spec_.left + spec_.width, spec_.top + spec_.height};
+    // The place on the screen is a screen pixel already; the size is layout.
+    const int left = spec_.left, top = spec_.top;
+    RECT r{left, top, left + Scaled(spec_.width), top + Scaled(spec_.height)};
     if (!spec_.outerSize)
         AdjustWindowRectEx(&r, spec_.style, FALSE, spec_.exStyle);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    int x = left, y = top;
+    if ((spec_.style & WS_CAPTION) == WS_CAPTION) {
+        // A framed window that grew with the resolution stays on the screen,
+        // moved up and left as far as the work area needs, so that its caption
+        // and buttons can be reached. (The banner's place is its placement's.)
+        RECT work{};
+        if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
+            if (x + width > work.right)
+                x = std::max<int>(work.left, work.right - width);
+            if (y + height > work.bottom)
+                y = std::max<int>(work.top, work.bottom - height);
+        }
+    }
     // The application window owns every form, so none of them gets a taskbar
     // button of its own.
     HWND hwnd = CreateWindowExW(spec_.exStyle, spec_.className, Utf8ToWide(spec_.caption).c_str(),
-                                spec_.style & ~WS_VISIBLE, spec_.left, spec_.top, r.right - r.left,
-                                r.bottom - r.top, Application->Handle(), nullptr,
-                                Application->Instance(), this);
+                                spec_.style & ~WS_VISIBLE, x, y, width, height,
+                                Application->Handle(), nullptr, Application->Instance(), this);
     // The window procedure took ownership of the handle at WM_NCCREATE.
     if (!hwnd)
         throw Exception("Cannot create window");

@@ -26,8 +26,9 @@ struct TFormSpec {
     const char* caption; // UTF-8
     DWORD style;
     DWORD exStyle;
-    int left, top;
-    int width, height;   // of the client area, or of the whole window with outerSize
+    int left, top;       // on the screen, in its pixels
+    int width, height;   // of the client area, or of the whole window with outerSize,
+                         // in pixels at 96 dots per inch
     int backgroundColor; // a COLOR_* index
     bool outerSize = false;
 };

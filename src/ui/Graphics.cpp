@@ -44,7 +44,12 @@ void TPaintedLabel::SetText(const std::string& ansiText) {
 }
 
 void TPaintedLabel::SetFont(const TFont& font) {
-    font_ = CreateFontFrom(font);
+    // Drawn over a colour key: a smoothed edge (ClearType, greyscale) would be
+    // a blend of the letter and the key, which the key does not remove, and
+    // would stay as a pale fringe around every letter.
+    LOGFONTA lf = LogFontFrom(font);
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    font_.reset(CreateFontIndirectA(&lf));
     color_ = ColorToRGB(font.Color);
     measured_ = false;
 }
@@ -57,23 +62,21 @@ SIZE TPaintedLabel::Size() const {
     if (measured.empty() || measured == L"&")
         measured += L' ';
     const UniqueScreenDc dc(GetDC(nullptr));
-    const HGDIOBJ old = SelectObject(dc.get(), font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
+    const SelectedObject font(dc.get(), font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
     RECT r{0, 0, 0, 0};
     DrawTextW(dc.get(), measured.c_str(), static_cast<int>(measured.size()), &r,
               kLabelFormat | DT_CALCRECT);
-    SelectObject(dc.get(), old);
     size_ = {r.right - r.left, r.bottom - r.top};
     measured_ = true;
     return size_;
 }
 
 void TPaintedLabel::Paint(HDC dc) const {
-    const HGDIOBJ old = SelectObject(dc, font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
+    const SelectedObject font(dc, font_ ? font_.get() : GetStockObject(SYSTEM_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, color_);
     RECT r = Bounds();
     DrawTextW(dc, wide_.c_str(), static_cast<int>(wide_.size()), &r, kLabelFormat);
-    SelectObject(dc, old);
 }
 
 } // namespace ui

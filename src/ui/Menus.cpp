@@ -1,5 +1,6 @@
 #include "ui/Menus.h"
 
+#include "ui/Exception.h"
 #include "ui/Graphics.h"
 
 #include <commdlg.h>
@@ -40,7 +41,14 @@ bool ExecuteFontDialog(HWND owner, TFont& font) {
     cf.lpLogFont = &lf;
     cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT;
     cf.rgbColors = ColorToRGB(font.Color);
-    if (!ChooseFontA(&cf))
+    // The dialog's library is loaded when the dialog is first asked for, not
+    // at every start of a program that may never show it.
+    using ChooseFontFn = BOOL(WINAPI*)(LPCHOOSEFONTA);
+    static const auto chooseFont = reinterpret_cast<ChooseFontFn>(
+        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "ChooseFontA")));
+    if (!chooseFont)
+        throw Exception("Cannot load comdlg32.dll");
+    if (!chooseFont(&cf))
         return false;
     TFontStyles style = 0;
     if (lf.lfWeight >= FW_BOLD)

@@ -6,6 +6,39 @@
 
 namespace ui {
 
+void SetCloaked(HWND window, bool cloaked) {
+    using SetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+    constexpr DWORD kCloak = 13; // DWMWA_CLOAK
+    // Loaded at the first use; a system without it has no compositor to fool.
+    static const auto set = [] {
+        const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
+        return dwm ? reinterpret_cast<SetAttributeFn>(
+                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
+                   : nullptr;
+    }();
+    if (!set)
+        return;
+    const BOOL value = cloaked ? TRUE : FALSE;
+    set(window, kCloak, &value, sizeof value);
+}
+
+int ScreenDpi() {
+    static const int dpi = [] {
+        const UniqueScreenDc dc(GetDC(nullptr));
+        const int read = GetDeviceCaps(dc.get(), LOGPIXELSY);
+        return read > 0 ? read : 96;
+    }();
+    return dpi;
+}
+
+int Scaled(int value96) {
+    return MulDiv(value96, ScreenDpi(), 96);
+}
+
+RECT Scaled(const RECT& rect96) {
+    return {Scaled(rect96.left), Scaled(rect96.top), Scaled(rect96.right), Scaled(rect96.bottom)};
+}
+
 namespace {
 std::wstring ToWide(UINT codePage, std::string_view text) {
     if (text.empty())

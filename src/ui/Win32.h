@@ -39,6 +39,48 @@ struct ScreenDcReleaser {
 };
 using UniqueScreenDc = std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcReleaser>;
 
+// A window's device context, released with the guard.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+    ~WindowDc() {
+        if (dc_)
+            ReleaseDC(window_, dc_);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+    HDC get() const { return dc_; }
+
+private:
+    HWND window_;
+    HDC dc_;
+};
+
+// An object selected into a device context until the guard goes.
+class SelectedObject {
+public:
+    SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+    ~SelectedObject() { SelectObject(dc_, old_); }
+    SelectedObject(const SelectedObject&) = delete;
+    SelectedObject& operator=(const SelectedObject&) = delete;
+
+private:
+    HDC dc_;
+    HGDIOBJ old_;
+};
+
+// Every place and size in the layout tables is a pixel at 96 dots per inch;
+// this is the one rule that turns it into a pixel of the screen, whose
+// resolution is read once: value × dpi / 96, rounded to the nearest pixel.
+int ScreenDpi();
+int Scaled(int value96);
+RECT Scaled(const RECT& rect96);
+
+// Hides a top-level window from the desktop compositor while it stays shown to
+// everything else, so that it can be shown and painted first and only then be
+// seen (Windows 8 and later; where there is no compositor, nothing happens).
+void SetCloaked(HWND window, bool cloaked);
+
 // The system's ANSI code page for the stored forms; start-up installs it.
 void InstallSystemCodePage();
 

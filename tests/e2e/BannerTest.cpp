@@ -11,7 +11,7 @@ using namespace e2e;
 
 namespace {
 
-enum : UINT { kStart = WM_APP + 1, kStop, kPreview, kPlace };
+enum : UINT { kStart = WM_APP + 1, kStop, kPreview, kPlace, kFlashMany = WM_APP + 8 };
 
 struct Trace {
     long long started = -1;
@@ -286,6 +286,100 @@ TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     run.Send(kStop);
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
+}
+
+// Font smoothing as Windows has it on by default (ClearType), for the programs
+// started while the guard lives.
+class FontSmoothing {
+public:
+    FontSmoothing() {
+        const wchar_t on[] = L"2";
+        const DWORD type = 2;
+        RegSetKeyValueW(HKEY_CURRENT_USER, kDesktop, L"FontSmoothing", REG_SZ, on, sizeof on);
+        RegSetKeyValueW(HKEY_CURRENT_USER, kDesktop, L"FontSmoothingType", REG_DWORD, &type,
+                        sizeof type);
+    }
+    ~FontSmoothing() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktop, L"FontSmoothing");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, kDesktop, L"FontSmoothingType");
+    }
+    FontSmoothing(const FontSmoothing&) = delete;
+    FontSmoothing& operator=(const FontSmoothing&) = delete;
+
+private:
+    static constexpr wchar_t kDesktop[] = L"Control Panel\\Desktop";
+};
+
+TEST(BannerTest, LettersWithoutAFringeWhereFontsAreSmoothed) {
+    FontSmoothing smoothing;
+    BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -40\r\n"
+                  "  BannerFont.Name = 'Tahoma'\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 2\r\n",
+                  "Qwerty uiop ASDF\r\n");
+    ASSERT_TRUE(run.banner);
+    UserWindow user; // green, behind the whole banner
+    run.Send(kStart);
+    user.Pump(1000);
+    const RECT r = WindowRect(run.banner);
+    const ScreenShot shot(r);
+    int letters = 0, blends = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+            const COLORREF c = shot.At(x, y);
+            if (c == RGB(255, 0, 0))
+                ++letters;
+            else if (c != RGB(0, 0, 0) && c != RGB(0, 160, 0))
+                ++blends;
+        }
+    EXPECT_GT(letters, 200) << "the letters are there";
+    EXPECT_EQ(blends, 0) << "every pixel is the letters', the shadow's or the window's behind";
+    run.Send(kStop);
+}
+
+TEST(BannerTest, EveryFlashShowsItsNewTextFromItsFirstFrame) {
+    BannerRun run("  Method = 0\r\n  Interval = 300\r\n", "Alfa\r\nBeta\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kStart);
+    run.Send(kFlashMany);
+    std::string firstFrame;
+    int flashes = 0, stale = 0;
+    for (const std::string& e : run.box.Lifecycle()) {
+        if (e.rfind("first frame ", 0) == 0) {
+            firstFrame = e.substr(12);
+        } else if (e.rfind("shown ", 0) == 0 && !firstFrame.empty()) {
+            ++flashes;
+            stale += e.substr(e.find(' ', 6) + 1) != firstFrame;
+            firstFrame.clear();
+        }
+    }
+    EXPECT_GE(flashes, 200);
+    EXPECT_EQ(stale, 0) << "a first frame held the text of the flash before";
+    run.Send(kStop);
+}
+
+TEST(BannerTest, AFlashEndsWhileTheIconMenuIsOpen) {
+    BannerRun run("  Method = 0\r\n  Interval = 1\r\n  Flash = 200\r\n", "A\r\nB\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kStart);
+    // The icon's menu runs a loop of its own until it closes.
+    PostMessageW(run.main, WM_USER + 1, 0, WM_RBUTTONDOWN);
+    HWND menu = run.program->WaitExists(L"#32768", 5000);
+    ASSERT_TRUE(menu && WaitFor([&] { return Visible(menu); }));
+    Sleep(3500);
+    const Trace t = ReadTrace(run.box); // read while the menu is still open
+    ASSERT_TRUE(Visible(menu)) << "the menu was open all along";
+    Type({VK_ESCAPE});
+    int flashes = 0;
+    // Each text is followed by its end, not by the next text; only the last
+    // flash may still be lit.
+    for (std::size_t i = 0; i + 1 < t.events.size(); ++i) {
+        if (t.events[i].second == "hidden")
+            continue;
+        ++flashes;
+        EXPECT_EQ(t.events[i + 1].second, "hidden") << "flash " << flashes;
+    }
+    EXPECT_GE(flashes, 3);
+    run.Send(kStop);
 }
 
 TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {

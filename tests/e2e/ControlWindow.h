@@ -4,6 +4,8 @@
 #include "DefaultForms.h"
 #include "Driver.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ struct Running {
     void ShowPage(Page page) const {
         const RECT r = TabRect(program, Tabs(), page);
         ClickAt(Tabs(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+        // The page is there once the tabs say so; a busy machine may take a moment.
+        WaitFor([&] { return SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0) == page; }, 3000);
+        Sleep(100);
     }
     HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
     HWND Button(const std::wstring& text) const { return Child(main, text); }

@@ -116,6 +116,21 @@ RegistryValue ReadSettingsValue();
 bool SettingsKeyExists();
 void WriteSettingsValue(DWORD type, const std::string& data);
 
+// Wine reads the screen resolution from the user's desktop settings at each
+// process start; the value is removed again afterwards.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(DWORD dpi) {
+        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
+                        sizeof dpi);
+    }
+    ~ScreenResolution() {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
+    }
+    ScreenResolution(const ScreenResolution&) = delete;
+    ScreenResolution& operator=(const ScreenResolution&) = delete;
+};
+
 // A visible, focused window of the test itself: the program the user works in.
 class UserWindow {
 public:

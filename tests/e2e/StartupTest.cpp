@@ -195,19 +195,6 @@ TEST(StartupTest, AFolderNamedConfigCfgDoesNotChooseTheFileStore) {
 
 namespace {
 
-// Wine reads the screen resolution from the user's desktop settings at each
-// process start; the value is removed again afterwards.
-class ScreenResolution {
-public:
-    explicit ScreenResolution(DWORD dpi) {
-        RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels", REG_DWORD, &dpi,
-                        sizeof dpi);
-    }
-    ~ScreenResolution() {
-        RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"LogPixels");
-    }
-};
-
 TEST(StartupTest, DefaultFontFollowsTheScreenResolution) {
     struct Case {
         DWORD dpi;

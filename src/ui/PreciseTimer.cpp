@@ -1,0 +1,122 @@
+#include "ui/PreciseTimer.h"
+
+#include "ui/Exception.h"
+
+#include <mmsystem.h>
+
+namespace ui {
+
+namespace {
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
+#endif
+} // namespace
+
+TPreciseTimer::~TPreciseTimer() {
+    if (thread_) {
+        SetEvent(quit_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+    }
+    HoldFineTicks(false);
+    if (timer_)
+        CloseHandle(timer_);
+    if (quit_)
+        CloseHandle(quit_);
+}
+
+void TPreciseTimer::SetOwner(HWND owner, UINT message) {
+    owner_ = owner;
+    message_ = message;
+}
+
+bool TPreciseTimer::EnsureThread() {
+    // Made at the first use, not at start-up: most runs may never flash.
+    if (thread_)
+        return true;
+    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                    TIMER_ALL_ACCESS);
+    highResolution_ = timer_ != nullptr;
+    if (!timer_)
+        timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+    quit_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (timer_ && quit_)
+        thread_ = CreateThread(nullptr, 0, &TPreciseTimer::Wait, this, 0, nullptr);
+    return thread_ != nullptr;
+}
+
+void TPreciseTimer::Start(unsigned milliseconds) {
+    if (!EnsureThread())
+        throw Exception("Not enough timers available");
+    const std::uint32_t firing = armed_.load() + 1;
+    armed_.store(firing);
+    HoldFineTicks(!highResolution_);
+    LARGE_INTEGER due{};
+    due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000; // relative, 100 ns units
+    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+        HoldFineTicks(false);
+        throw Exception("Not enough timers available");
+    }
+    running_ = true;
+}
+
+void TPreciseTimer::Stop() {
+    // A firing already posted carries an arming that no longer counts.
+    armed_.store(armed_.load() + 1);
+    if (timer_)
+        CancelWaitableTimer(timer_);
+    running_ = false;
+    HoldFineTicks(false);
+}
+
+bool TPreciseTimer::Fired(WPARAM firing) {
+    if (!running_ || static_cast<std::uint32_t>(firing) != armed_.load())
+        return false;
+    running_ = false;
+    HoldFineTicks(false);
+    return true;
+}
+
+DWORD WINAPI TPreciseTimer::Wait(void* self) {
+    auto* t = static_cast<TPreciseTimer*>(self);
+    const HANDLE handles[2] = {t->quit_, t->timer_};
+    for (;;) {
+        const DWORD got = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        if (got != WAIT_OBJECT_0 + 1)
+            return 0;
+        PostMessageW(t->owner_, t->message_, t->armed_.load(), 0);
+    }
+}
+
+void TPreciseTimer::HoldFineTicks(bool hold) {
+    // Only where no high-resolution timer exists, and only while one runs:
+    // a finer system tick held for hours costs battery for nothing.
+    if (hold == fineTicks_)
+        return;
+    fineTicks_ = hold;
+    if (hold)
+        timeBeginPeriod(1);
+    else
+        timeEndPeriod(1);
+}
+
+void KeepTimerResolutionWhileHidden() {
+    struct PowerThrottlingState {
+        ULONG Version;
+        ULONG ControlMask;
+        ULONG StateMask;
+    };
+    constexpr int kProcessPowerThrottling = 4;
+    constexpr ULONG kIgnoreTimerResolution = 0x4;
+    using SetInfoFn = BOOL(WINAPI*)(HANDLE, int, LPVOID, DWORD);
+    // Windows 8 and later; the flag itself is known from Windows 11 on, and
+    // a system that does not know it refuses, which changes nothing.
+    const auto set = reinterpret_cast<SetInfoFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetProcessInformation")));
+    if (!set)
+        return;
+    PowerThrottlingState state{1, kIgnoreTimerResolution, 0};
+    set(GetCurrentProcess(), kProcessPowerThrottling, &state, sizeof state);
+}
+
+} // namespace ui

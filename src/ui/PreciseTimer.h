@@ -1,0 +1,59 @@
+#pragma once
+// A one-shot timer that ends on the millisecond whatever the system's timer
+// policy. Window timers expire on the system tick (15.6 ms unless some program
+// asks for finer), and Windows 11 ignores a process's request for a finer tick
+// while none of its windows is visible. This timer uses a high-resolution
+// waitable timer where the system has one (Windows 10 1803 and later), and
+// elsewhere an ordinary waitable timer with the finer tick held only while it
+// runs. A thread of its own waits for it and posts the firing to the owner
+// window, so that it arrives through whichever message loop runs at that
+// moment: the program's, a modal window's, a message box's or a menu's.
+
+#include "ui/Win32.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace ui {
+
+class TPreciseTimer {
+public:
+    TPreciseTimer() = default;
+    ~TPreciseTimer();
+    TPreciseTimer(const TPreciseTimer&) = delete;
+    TPreciseTimer& operator=(const TPreciseTimer&) = delete;
+
+    // The window that receives the message when the timer fires.
+    void SetOwner(HWND owner, UINT message);
+    // Arms the timer once, from now; a running timer is armed anew.
+    void Start(unsigned milliseconds);
+    void Stop();
+    // From arming until its firing has been handled or it was stopped.
+    bool Running() const { return running_; }
+    bool HighResolution() const { return highResolution_; }
+    // To be called with the posted message's first parameter: true when it is
+    // the firing of the timer as armed now, false for one that Stop overtook.
+    bool Fired(WPARAM firing);
+
+private:
+    static DWORD WINAPI Wait(void* self);
+    bool EnsureThread();
+    void HoldFineTicks(bool hold);
+
+    HWND owner_ = nullptr;
+    UINT message_ = 0;
+    HANDLE timer_ = nullptr;
+    HANDLE quit_ = nullptr;
+    HANDLE thread_ = nullptr;
+    bool highResolution_ = false;
+    bool running_ = false;
+    bool fineTicks_ = false;
+    std::atomic<std::uint32_t> armed_{0}; // the arming the thread reports
+};
+
+// Asks the system to keep honouring this process's timer requests while its
+// windows are hidden (Windows 11); where the system knows no such request,
+// nothing happens.
+void KeepTimerResolutionWhileHidden();
+
+} // namespace ui
