@@ -82,6 +82,22 @@ bool IsGreen(COLORREF c) {
     return GetGValue(c) > 120 && GetRValue(c) < 60 && GetBValue(c) < 60;
 }
 
+// Clicks the first red letter pixel of the banner's top 70 rows, searched from
+// `from` pixels right of its left edge; false when there is none.
+bool ClickALetter(HWND banner, int from) {
+    const RECT r = WindowRect(banner);
+    const ScreenShot shot(r);
+    for (int y = r.top; y < r.top + 70; ++y)
+        for (int x = r.left + from; x < r.left + from + 200; ++x)
+            if (IsRed(shot.At(x, y))) {
+                MouseMoveTo(x, y);
+                MouseButton(true, true);
+                MouseButton(true, false);
+                return true;
+            }
+    return false;
+}
+
 TEST(BannerTest, PermanentBannerShowsTextAndShadowWithoutItsWhite) {
     // Red letters, custom placement: the banner stays where it stands.
     BannerRun run("  BannerFont.Color = clRed\r\n  BannerFont.Height = -40\r\n"
@@ -179,17 +195,7 @@ TEST(BannerTest, ClickingTheLettersDoesNotTakeTheFocus) {
     UserWindow user;
     run.Send(kStart);
     user.Pump(500);
-    const RECT r = WindowRect(run.banner);
-    const ScreenShot shot(r);
-    POINT letter{-1, -1};
-    for (int y = r.top; y < r.top + 70 && letter.x < 0; ++y)
-        for (int x = r.left; x < r.left + 200 && letter.x < 0; ++x)
-            if (IsRed(shot.At(x, y)))
-                letter = {x, y};
-    ASSERT_GE(letter.x, 0);
-    MouseMoveTo(letter.x, letter.y);
-    MouseButton(true, true);
-    MouseButton(true, false);
+    ASSERT_TRUE(ClickALetter(run.banner, 0));
     user.Pump(500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     EXPECT_EQ(GetFocus(), user.Edit());
@@ -271,17 +277,7 @@ TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
     }
     EXPECT_FALSE(buttonSeen) << "the cycle's banner has no taskbar button";
     // Clicking its letters takes no focus.
-    const RECT r = WindowRect(run.banner);
-    const ScreenShot shot(r);
-    POINT letter{-1, -1};
-    for (int y = r.top; y < r.top + 70 && letter.x < 0; ++y)
-        for (int x = r.left + 100; x < r.left + 300 && letter.x < 0; ++x)
-            if (IsRed(shot.At(x, y)))
-                letter = {x, y};
-    ASSERT_GE(letter.x, 0);
-    MouseMoveTo(letter.x, letter.y);
-    MouseButton(true, true);
-    MouseButton(true, false);
+    ASSERT_TRUE(ClickALetter(run.banner, 100)) << "right of the handle";
     user.Pump(500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     run.Send(kStop);

@@ -29,15 +29,9 @@ TEST(ControlTest, TheRoadOfOneRun) {
     const std::vector<HWND> boxes = Children(list, L"ListBox");
     ASSERT_EQ(boxes.size(), 2u);
     HWND affirmations = boxes[0], categories = boxes[1];
-    auto clickBox = [](HWND listBox, int index) {
-        RECT item{};
-        SendMessageW(listBox, LB_GETITEMRECT, static_cast<WPARAM>(index),
-                     reinterpret_cast<LPARAM>(&item));
-        ClickAt(listBox, {item.left + 6, (item.top + item.bottom) / 2});
-    };
-    clickBox(categories, 0);
+    ClickCheckBox(categories, 0);
     for (int i = 0; i < 3; ++i)
-        clickBox(affirmations, i);
+        ClickCheckBox(affirmations, i);
     Click(Child(list, L"Zav\u0159\u00EDt"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
 
@@ -353,18 +347,7 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     Click(run.Button(L"&Start"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
 
-    const struct {
-        const char* how;
-        std::function<void()> hide;
-    } hides[] = {
-        {"Esc", [] { Type({VK_ESCAPE}); }},
-        {"close box", [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        {"Alt+F4",
-         [] {
-             Chord({VK_MENU, VK_F4});
-         }},
-    };
-    for (const auto& h : hides) {
+    for (const HideWay& h : HideWays(run)) {
         run.Tray(WM_LBUTTONDOWN);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); })) << h.how;
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);

@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,23 @@ inline std::wstring Text(HWND h) {
 
 inline bool Checked(HWND radio) {
     return SendMessageW(radio, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The ways a user hides the control window, each without ending the program.
+struct HideWay {
+    std::string how;
+    std::function<void()> hide;
+};
+inline std::vector<HideWay> HideWays(const Running& run) {
+    const HWND main = run.main;
+    return {
+        {"Esc", [] { Type({VK_ESCAPE}); }},
+        {"close box", [main] { PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"Alt+F4",
+         [] {
+             Chord({VK_MENU, VK_F4});
+         }},
+    };
 }
 
 // The control that has the keyboard focus in the window's thread, or null.

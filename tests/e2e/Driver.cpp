@@ -456,6 +456,13 @@ void ClickAt(HWND window, POINT client) {
     Sleep(200);
 }
 
+void ClickCheckBox(HWND listBox, int index) {
+    RECT item{};
+    SendMessageW(listBox, LB_GETITEMRECT, static_cast<WPARAM>(index),
+                 reinterpret_cast<LPARAM>(&item));
+    ClickAt(listBox, {item.left + 6, (item.top + item.bottom) / 2});
+}
+
 void Click(HWND window) {
     RECT r;
     GetClientRect(window, &r);

@@ -172,6 +172,9 @@ void ClickAt(HWND window, POINT client);
 void Type(std::initializer_list<WORD> keys);
 void Chord(std::initializer_list<WORD> keys);
 
+// A click on the check box of a check list's item.
+void ClickCheckBox(HWND listBox, int index);
+
 // The children of a window of one class, in their order of creation.
 std::vector<HWND> Children(HWND parent, const wchar_t* className);
 // The place of a tab in its tab control's client area, read across processes.

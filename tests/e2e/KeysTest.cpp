@@ -88,6 +88,14 @@ HWND Focused(Running& run, HWND expected) {
     return expected;
 }
 
+// Hidden and brought back: the focus on the window itself, no control.
+HWND FocusBareWindow(Running& run) {
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !Visible(run.main); });
+    BringBack(run);
+    return Focused(run, run.main);
+}
+
 TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
     SettingsKeyGuard key;
     Sandbox box;
@@ -145,14 +153,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
              HWND slider = Children(r.main, L"msctls_trackbar32").at(0);
              return std::to_wstring(SendMessageW(slider, TBM_GETPOS, 0, 0));
          }},
-        {"bare window",
-         [](Running& r) {
-             PostMessageW(r.main, WM_CLOSE, 0, 0);
-             WaitFor([&] { return !Visible(r.main); });
-             BringBack(r);
-             return Focused(r, r.main);
-         },
-         {enter, space, {VK_TAB, Outcome::kMovesFocus}, esc}},
+        {"bare window", FocusBareWindow, {enter, space, {VK_TAB, Outcome::kMovesFocus}, esc}},
     };
     RunKeyCases(run, cases, "idle");
 
@@ -198,20 +199,13 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         EXPECT_TRUE(WaitFor([&] { return !Visible(r.main); }));
     };
     auto focusStop = [](Running& r) {
-        PostMessageW(r.main, WM_CLOSE, 0, 0);
-        WaitFor([&] { return !Visible(r.main); });
-        BringBack(r);
+        FocusBareWindow(r);
         Type({VK_TAB}); // the pages are disabled: Tab goes straight to Stop
         return Focused(r, r.Button(L"Sto&p"));
     };
     const std::vector<FocusCase> cases = {
         {"bare window",
-         [](Running& r) {
-             PostMessageW(r.main, WM_CLOSE, 0, 0);
-             WaitFor([&] { return !Visible(r.main); });
-             BringBack(r);
-             return Focused(r, r.main);
-         },
+         FocusBareWindow,
          {{VK_RETURN, Outcome::kNothing},
           {VK_SPACE, Outcome::kNothing},
           {VK_TAB, Outcome::kMovesFocus},
@@ -296,28 +290,13 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
             user.Pump(300);
         }
         std::wstring typed;
-        const struct {
-            const char* how;
-            std::function<void()> hide;
-        } hides[] = {
-            {"Esc", [] { Type({VK_ESCAPE}); }},
-            {"close box", [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-            {"Alt+F4",
-             [] {
-                 Chord({VK_MENU, VK_F4});
-             }},
-            {"Start",
-             [] {
-                 Chord({VK_MENU, 'S'});
-             }},
-            {"Esc during the show", [] { Type({VK_ESCAPE}); }},
-            {"close box during the show",
-             [&] { PostMessageW(run.main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
-            {"Alt+F4 during the show",
-             [] {
-                 Chord({VK_MENU, VK_F4});
-             }},
-        };
+        // Each way before the show, Start, and each way again during the show.
+        std::vector<HideWay> hides = HideWays(run);
+        hides.push_back({"Start", [] { Chord({VK_MENU, 'S'}); }});
+        for (HideWay h : HideWays(run)) {
+            h.how += " during the show";
+            hides.push_back(h);
+        }
         for (const auto& h : hides) {
             const std::string what = std::string("method ") + method + ", " + h.how;
             user.Pump(200);

@@ -78,9 +78,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         HWND list = run.program.WaitVisible(L"TfmAffirmations");
         ASSERT_TRUE(list);
         HWND affirmations = Children(list, L"ListBox").at(0);
-        RECT item{};
-        SendMessageW(affirmations, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&item));
-        ClickAt(affirmations, {item.left + 6, (item.top + item.bottom) / 2});
+        ClickCheckBox(affirmations, 0);
         Type({VK_ESCAPE});
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
         ASSERT_TRUE(WaitFor([&] { return run.Count("categories saved", box) == 1; }));
