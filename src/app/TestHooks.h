@@ -3,6 +3,19 @@
 // program compiles them away; the test build records each one in a log beside
 // the executable and can be told to fail at one.
 
+// The test build's back doors: messages (WM_APP + n) the end-to-end tests send
+// to the program's windows. One list for the program and the tests.
+enum TestDoor : unsigned {
+    kDoorStartShow = 0x8000 + 1, // banner: a show of the lines of "active-list.txt"
+    kDoorStopShow,               // banner
+    kDoorPreview,                // banner: the opacity preview
+    kDoorPlace,                  // banner: hand placement
+    kDoorOpenList,               // list window: opens modally
+    kDoorActiveList,             // list window: logs the active list
+    kDoorCheckLayout,            // control window: logs the layout check of every window
+    kDoorFlashMany,              // banner: 200 flashes driven directly
+};
+
 #ifdef TAVIMOR_TEST_BUILD
 void TestEvent(const char* what);
 // True when the test asks the named system call to be refused ("refuse <call>"

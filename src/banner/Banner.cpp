@@ -344,12 +344,12 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         }
         break;
 #ifdef TAVIMOR_TEST_BUILD
-    case WM_APP + 1:
-    case WM_APP + 2:
-    case WM_APP + 3:
-    case WM_APP + 4:
-    case WM_APP + 8:
-        TestCommand(msg - WM_APP);
+    case kDoorStartShow:
+    case kDoorStopShow:
+    case kDoorPreview:
+    case kDoorPlace:
+    case kDoorFlashMany:
+        TestCommand(msg);
         return 0;
 #endif
     default:
@@ -359,12 +359,11 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 #ifdef TAVIMOR_TEST_BUILD
-// Until the control window drives it, the tests drive the banner by messages:
-// 1 starts a show of the lines of "active-list.txt", 2 stops it, 3 previews the
-// opacity, 4 opens hand placement.
-void TfmBanner::TestCommand(WPARAM command) {
+// The tests drive the banner directly through the back doors that
+// "app/TestHooks.h" lists.
+void TfmBanner::TestCommand(UINT command) {
     switch (command) {
-    case 1: {
+    case kDoorStartShow: {
         testList_.clear();
         const std::string bytes =
             ReadWholeFile(ExtractFilePath(ui::ExeNameAnsi()) + "active-list.txt");
@@ -381,16 +380,16 @@ void TfmBanner::TestCommand(WPARAM command) {
         StartShow();
         break;
     }
-    case 2:
+    case kDoorStopShow:
         StopShow();
         break;
-    case 3:
+    case kDoorPreview:
         ApplyOpacity();
         break;
-    case 4:
+    case kDoorPlace:
         BeginPlacement();
         break;
-    case 8:
+    case kDoorFlashMany:
         // Two hundred flashes one after the other, as the timers would make
         // them, only faster.
         for (int i = 0; i < 200; ++i) {

@@ -76,7 +76,7 @@ private:
     TAffirmationList testList_;
     std::string tracedText_;
     std::string paintedText_; // the text of the last paint
-    void TestCommand(WPARAM command);
+    void TestCommand(UINT command);
 #endif
 };
 

@@ -291,7 +291,7 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     }
     switch (msg) {
 #ifdef TAVIMOR_TEST_BUILD
-    case WM_APP + 7:
+    case kDoorCheckLayout:
         TestLayouts();
         return 0;
 #endif

@@ -203,10 +203,10 @@ LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Arrange();
         break;
 #ifdef TAVIMOR_TEST_BUILD
-    case WM_APP + 5:
+    case kDoorOpenList:
         Execute();
         return 0;
-    case WM_APP + 6: {
+    case kDoorActiveList: {
         std::string texts;
         for (const std::string& t : GetActiveList())
             texts += (texts.empty() ? "" : "|") + t;

@@ -1,6 +1,7 @@
 // The banner as the user sees it: over everything, never taking the focus, on
 // time, with its white gone and its shadow in place.
 #include "Driver.h"
+#include "app/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ using namespace e2e;
 
 namespace {
 
-enum : UINT { kStart = WM_APP + 1, kStop, kPreview, kPlace, kFlashMany = WM_APP + 8 };
+constexpr UINT kStart = kDoorStartShow, kStop = kDoorStopShow, kPreview = kDoorPreview,
+               kPlace = kDoorPlace, kFlashMany = kDoorFlashMany;
 
 struct Trace {
     long long started = -1;

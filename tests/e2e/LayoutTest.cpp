@@ -1,6 +1,7 @@
 // Every window fits its text at the usual screen resolutions: the program
 // checks its own layout from inside, where its fonts are, and logs what it finds.
 #include "Driver.h"
+#include "app/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr UINT kCheckLayout = WM_APP + 7;
-constexpr UINT kPlace = WM_APP + 4;
 
 TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
     for (const DWORD dpi : {96u, 120u, 144u, 192u}) {
@@ -22,8 +20,8 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
         HWND main = program.WaitVisible(L"TfmMain");
         ASSERT_TRUE(main) << dpi;
         HWND banner = program.Find(L"TfmBanner");
-        SendMessageW(banner, kPlace, 0, 0); // hand placement, with its OK button and handle
-        SendMessageW(main, kCheckLayout, 0, 0);
+        SendMessageW(banner, kDoorPlace, 0, 0); // hand placement, with its OK button and handle
+        SendMessageW(main, kDoorCheckLayout, 0, 0);
         std::vector<std::string> faults;
         int checked = 0;
         for (const std::string& e : box.Lifecycle()) {

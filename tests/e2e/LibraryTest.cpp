@@ -1,5 +1,6 @@
 // The category files on a real folder and the checklist window driven by hand.
 #include "Driver.h"
+#include "app/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@ using namespace e2e;
 
 namespace {
 
-enum : UINT { kExecute = WM_APP + 5, kActiveList = WM_APP + 6 };
+constexpr UINT kExecute = kDoorOpenList, kActiveList = kDoorActiveList;
 
 std::string Get(const Sandbox& box, const std::string& name) {
     return box.ReadFile(L"Afirmace\\" + ui::AnsiToWide(name));
