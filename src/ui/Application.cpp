@@ -138,7 +138,15 @@ void TApplication::ShowException(const std::exception& error) noexcept {
 }
 
 void TApplication::ShowErrorText(const std::wstring& text) noexcept {
+    // The box's own message loop goes on dispatching timer ticks; a handler
+    // that fails at every tick would stack one box on another until the user
+    // could not get out. While a box is up, further errors are not shown.
+    if (showingError_)
+        return;
+    showingError_ = true;
+    TAVIMOR_TEST_EVENT("error box");
     MessageBoxW(handle_.get(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    showingError_ = false;
 }
 
 void TApplication::UpdateTaskbarButton() {

@@ -92,6 +92,7 @@ private:
     std::vector<OwnedForm> forms_;
     bool terminated_ = false;
     bool endingSession_ = false;
+    bool showingError_ = false;
     HWND lastActive_ = nullptr;
     std::function<void()> endSession_;
 };

@@ -173,6 +173,38 @@ TEST(ControlTest, ARefusedTimerIsReportedAndTheStartGoesNoFurther) {
     }
 }
 
+// A handler that fails at every tick shows one error box, not one per tick:
+// the box's own loop goes on dispatching the ticks.
+TEST(ControlTest, AnErrorAtEveryTickShowsOneBoxAtATime) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    box.WriteFile(L"fail-events.txt", "first frame A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    Press(run.Button(L"&Start"));
+    HWND error = run.program.WaitMessageBox();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(MessageBoxText(error), L"Injected failure at first frame A.");
+    Sleep(3500); // three more ticks, each failing
+    auto boxes = [&] {
+        int n = 0;
+        for (HWND h : run.program.TopLevelWindows())
+            n += ClassOf(h) == L"#32770" && Visible(h);
+        return n;
+    };
+    EXPECT_EQ(boxes(), 1);
+    EXPECT_EQ(run.Count("error box", box), 1u);
+    // Answered, the next failing tick shows the next box: the program runs on.
+    Press(Child(error, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return run.Count("error box", box) == 2; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return boxes() == 1; }, 3000));
+    EXPECT_TRUE(run.program.Running());
+    run.program.LogOff();
+    run.program.WaitExit();
+}
+
 TEST(ControlTest, StoredSettingsReachTheControlsBoundedAndComeBackStored) {
     const struct {
         std::string stored;
