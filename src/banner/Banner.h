@@ -74,7 +74,6 @@ private:
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
 #ifdef TAVIMOR_TEST_BUILD
     TAffirmationList testList_;
-    std::string tracedText_;
     std::string paintedText_; // the text of the last paint
     void TestCommand(UINT command);
 #endif

@@ -6,7 +6,6 @@
 #include "ui/Exception.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace ui {
 

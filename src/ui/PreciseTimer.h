@@ -30,7 +30,6 @@ public:
     void Stop();
     // From arming until its firing has been handled or it was stopped.
     bool Running() const { return running_; }
-    bool HighResolution() const { return highResolution_; }
     // To be called with the posted message's first parameter: true when it is
     // the firing of the timer as armed now, false for one that Stop overtook.
     bool Fired(WPARAM firing);
