@@ -1,7 +1,7 @@
 #include "app/Program.h"
 
-#include "app/TestHooks.h"
 #include "banner/Banner.h"
+#include "base/TestHooks.h"
 #include "control/Main.h"
 #include "library/Affirmations.h"
 #include "settings/kvOptions.h"
@@ -18,7 +18,7 @@ namespace {
 // The code page, the screen's vertical resolution (read once) and the face a
 // new font gets on this system.
 void InitPlatformDefaults() {
-    ui::InstallSystemCodePage();
+    base::InstallSystemCodePage();
     TFontDefaults& defaults = PlatformFontDefaults();
     {
         const ui::UniqueScreenDc dc(GetDC(nullptr));
@@ -26,7 +26,7 @@ void InitPlatformDefaults() {
     }
     if (GetACP() == 932) {
         // Japanese systems give new fonts their proportional Gothic face at 9 points.
-        defaults.name = ui::WideToAnsi(L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
+        defaults.name = base::WideToAnsi(L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");
         defaults.points = 9;
         defaults.charset = SHIFTJIS_CHARSET_VALUE;
     }
@@ -35,7 +35,7 @@ void InitPlatformDefaults() {
 class ProcessObjects {
 public:
     void Create() {
-        options_ = std::make_unique<TOptions>(ui::ExeNameAnsi(), ui::IsExistingFile);
+        options_ = std::make_unique<TOptions>(base::ExeNameAnsi(), base::IsExistingFile);
         Options = options_.get();
         TAVIMOR_TEST_EVENT(("Options created, font height " +
                             std::to_string(Options->BannerFont().Height) + ", registry " +
@@ -79,7 +79,7 @@ private:
 class TSingleInstance {
 public:
     TSingleInstance() {
-        std::wstring name = ui::ExeNameWide();
+        std::wstring name = base::ExeNameWide();
         CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
         for (wchar_t& c : name)
             if (c == L'\\')
@@ -125,7 +125,7 @@ private:
         DWORD size = MAX_PATH * 2;
         const bool got = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
         CloseHandle(process);
-        const std::wstring own = ui::ExeNameWide();
+        const std::wstring own = base::ExeNameWide();
         return got && CompareStringOrdinal(path, static_cast<int>(size), own.c_str(),
                                            static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
     }

@@ -1,14 +1,10 @@
 #include "banner/Banner.h"
 
-#include "app/TestHooks.h"
+#include "base/Files.h"
+#include "base/Paths.h"
+#include "base/TestHooks.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
-
-#ifdef TAVIMOR_TEST_BUILD
-#include "library/Files.h"
-#include "library/Paths.h"
-#include <string>
-#endif
 
 TfmBanner* fmBanner = nullptr;
 
@@ -33,7 +29,6 @@ constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWW
 // The end of a flash, posted by the precise timer's thread.
 constexpr UINT kFlashEnd = WM_APP + 0x40;
 
-#ifdef TAVIMOR_TEST_BUILD
 // The moments the banner appears and vanishes, for the timing tests.
 long long TraceMilliseconds() {
     LARGE_INTEGER f, c;
@@ -41,7 +36,6 @@ long long TraceMilliseconds() {
     QueryPerformanceCounter(&c);
     return static_cast<long long>(c.QuadPart * 1000 / f.QuadPart);
 }
-#endif
 } // namespace
 
 TfmBanner::TfmBanner() : TForm(kFrame), AddTimer(*this), MainTimer(*this) {}
@@ -155,23 +149,17 @@ void TfmBanner::ShowOnTopWithoutActivation() {
     UpdateWindow(Handle());
     if (appearing)
         ui::SetCloaked(Handle(), false);
-#ifdef TAVIMOR_TEST_BUILD
     if (appearing)
-        TestEvent(("first frame " + paintedText_).c_str());
-#endif
+        TAVIMOR_TEST_EVENT(("first frame " + paintedText_).c_str());
     TAVIMOR_TEST_EVENT(
         ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
 }
 
 void TfmBanner::HideWithoutActivation() {
-#ifdef TAVIMOR_TEST_BUILD
     const bool wasVisible = Visible();
-#endif
     ShowWindow(Handle(), SW_HIDE);
-#ifdef TAVIMOR_TEST_BUILD
     if (wasVisible)
-        TestEvent(("hidden " + std::to_string(TraceMilliseconds())).c_str());
-#endif
+        TAVIMOR_TEST_EVENT(("hidden " + std::to_string(TraceMilliseconds())).c_str());
 }
 
 void TfmBanner::OrdinaryHide() {
@@ -277,9 +265,8 @@ void TfmBanner::Paint(HDC dc) {
         DrawIconEx(mem, handle_.left, handle_.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
     lShadow.Paint(mem);
     lBanner.Paint(mem);
-#ifdef TAVIMOR_TEST_BUILD
-    paintedText_ = lBanner.Text();
-#endif
+    if (TestBuild())
+        paintedText_ = lBanner.Text();
     BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
@@ -343,30 +330,20 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
             return 0;
         }
         break;
-#ifdef TAVIMOR_TEST_BUILD
-    case kDoorStartShow:
-    case kDoorStopShow:
-    case kDoorPreview:
-    case kDoorPlace:
-    case kDoorFlashMany:
-        TestCommand(msg);
-        return 0;
-#endif
     default:
         break;
     }
     return TForm::WndProc(msg, wp, lp);
 }
 
-#ifdef TAVIMOR_TEST_BUILD
 // The tests drive the banner directly through the back doors that
-// "app/TestHooks.h" lists.
-void TfmBanner::TestCommand(UINT command) {
+// "base/TestHooks.h" lists.
+void TfmBanner::TestDoor(unsigned command) {
     switch (command) {
     case kDoorStartShow: {
         testList_.clear();
         const std::string bytes =
-            ReadWholeFile(ExtractFilePath(ui::ExeNameAnsi()) + "active-list.txt");
+            ReadWholeFile(ExtractFilePath(base::ExeNameAnsi()) + "active-list.txt");
         std::size_t start = 0;
         while (start < bytes.size()) {
             std::size_t end = bytes.find("\r\n", start);
@@ -401,4 +378,3 @@ void TfmBanner::TestCommand(UINT command) {
         break;
     }
 }
-#endif

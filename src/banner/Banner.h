@@ -72,11 +72,9 @@ private:
     unsigned addPeriod_ = 20;
     TPoint position_{357, 264}; // where the window stands, as its last move left it
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
-#ifdef TAVIMOR_TEST_BUILD
     TAffirmationList testList_;
-    std::string paintedText_; // the text of the last paint
-    void TestCommand(UINT command);
-#endif
+    std::string paintedText_; // the text of the last paint, in the test build
+    void TestDoor(unsigned command) override;
 };
 
 extern TfmBanner* fmBanner;

@@ -1,7 +1,7 @@
 #include "banner/DisplayCycle.h"
 
+#include "base/Exception.h"
 #include "settings/kvOptions.h"
-#include "ui/Exception.h"
 
 #include <algorithm>
 

@@ -3,11 +3,11 @@
 // shows and hides. Free of Windows: the window, its timers, the cursor and the
 // clock are services the banner window supplies.
 
+#include "library/Categories.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-using TAffirmationList = std::vector<std::string>;
 
 struct TPoint {
     std::int32_t x = 0;

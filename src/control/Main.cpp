@@ -1,7 +1,7 @@
 #include "control/Main.h"
 
-#include "app/TestHooks.h"
 #include "banner/Banner.h"
+#include "base/TestHooks.h"
 #include "library/Affirmations.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
@@ -174,7 +174,7 @@ void TfmMain::FormCreate() {
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = kTrayMessage;
     TrayIconData.hIcon = LoadIconW(ui::Application->Instance(), L"MAINICON");
-    const std::string title = ui::WideToAnsi(ui::Application->Title());
+    const std::string title = base::WideToAnsi(ui::Application->Title());
     const std::size_t tip = std::min(title.size(), kTipLength);
     std::memcpy(TrayIconData.szTip, title.data(), tip);
     TrayIconData.szTip[tip] = '\0';
@@ -183,13 +183,11 @@ void TfmMain::FormCreate() {
     saveTimer_.SetInterval(kSaveDelayMs);
     saveTimer_.OnTimer = [this] { SaveSettingsNow(); };
     AddTrayIcon();
-#ifdef TAVIMOR_TEST_BUILD
     TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(TrayIconData.cbSize) + " flags " +
                         std::to_string(TrayIconData.uFlags) + " message " +
                         std::to_string(TrayIconData.uCallbackMessage) + " id " +
                         std::to_string(TrayIconData.uID) + " tip " + TrayIconData.szTip)
                            .c_str());
-#endif
 }
 
 void TfmMain::AddTrayIcon() {
@@ -243,10 +241,10 @@ void TfmMain::FirstActivate() {
 
     std::string title = kTitlePrefix;
     title += AppVersion->VersionText();
-    SetCaption(ui::Utf8ToWide(title) + ui::Utf8ToWide(kCreditSuffix));
+    SetCaption(base::Utf8ToWide(title) + base::Utf8ToWide(kCreditSuffix));
 
     if (!RegisterHotKey(Handle(), kHotKeyId, MOD_WIN, VK_SPACE))
-        MessageBoxW(Handle(), ui::Utf8ToWide(kHotKeyTaken).c_str(),
+        MessageBoxW(Handle(), base::Utf8ToWide(kHotKeyTaken).c_str(),
                     ui::Application->Title().c_str(), MB_OK);
 
     // Through the controls' own change behaviour: a value out of range comes
@@ -290,11 +288,6 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     switch (msg) {
-#ifdef TAVIMOR_TEST_BUILD
-    case kDoorCheckLayout:
-        TestLayouts();
-        return 0;
-#endif
     case kTrayMessage:
         TrayMessage(lp);
         return 0;
@@ -309,10 +302,11 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 
 // ------------------------------------------------------ icon, hot key, exit
 
-#ifdef TAVIMOR_TEST_BUILD
 // The layout check of every page with the fields at their widest values, and
 // of the list window and the banner as they stand.
-void TfmMain::TestLayouts() {
+void TfmMain::TestDoor(unsigned door) {
+    if (door != kDoorCheckLayout)
+        return;
     seInterval.SetValue(kIntervalRange.max);
     seFlash.SetValue(kFlashRange.max);
     const HWND tabs = PageControl.Handle();
@@ -327,7 +321,6 @@ void TfmMain::TestLayouts() {
     TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations");
     TestCheckLayout(fmBanner->Handle(), "fmBanner");
 }
-#endif
 
 void TfmMain::ShowInFront() {
     Show();
@@ -385,7 +378,7 @@ void TfmMain::btnStartClick() {
     const TAffirmationList& list = fmAffirmations->GetActiveList();
     fmBanner->Affirmations = &list;
     if (list.empty()) {
-        MessageBoxW(Handle(), ui::Utf8ToWide(kNothingChosen).c_str(), L"Warning",
+        MessageBoxW(Handle(), base::Utf8ToWide(kNothingChosen).c_str(), L"Warning",
                     MB_OK | MB_ICONWARNING);
         return;
     }

@@ -3,9 +3,9 @@
 // than closed; its settings pages write every change straight into the options.
 // It also keeps the notification icon and the Win+Space hot key.
 
-#include "settings/Font.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
+#include "ui/Font.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
 
@@ -80,9 +80,7 @@ private:
     void AddTrayIcon();
     void SettingsChanged();
     void SaveSettingsNow();
-#ifdef TAVIMOR_TEST_BUILD
-    void TestLayouts();
-#endif
+    void TestDoor(unsigned door) override;
 
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;

@@ -1,6 +1,6 @@
 #include "library/Affirmations.h"
 
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 #include "library/CategoryFiles.h"
 #include "ui/Application.h"
 
@@ -202,22 +202,21 @@ LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_SIZE:
         Arrange();
         break;
-#ifdef TAVIMOR_TEST_BUILD
-    case kDoorOpenList:
+    default:
+        break;
+    }
+    return TForm::WndProc(msg, wp, lp);
+}
+
+void TfmAffirmations::TestDoor(unsigned door) {
+    if (door == kDoorOpenList) {
         Execute();
-        return 0;
-    case kDoorActiveList: {
+    } else if (door == kDoorActiveList) {
         std::string texts;
         for (const std::string& t : GetActiveList())
             texts += (texts.empty() ? "" : "|") + t;
         TestEvent(("active list " +
                    std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) + " " + texts)
                       .c_str());
-        return 0;
     }
-#endif
-    default:
-        break;
-    }
-    return TForm::WndProc(msg, wp, lp);
 }

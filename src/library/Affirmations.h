@@ -3,7 +3,7 @@
 // It owns the library for the whole run: the table of entry lists, loaded when
 // it is created and written back when it is destroyed, and the active list.
 
-#include "banner/DisplayCycle.h"
+#include "library/Categories.h"
 #include "library/Hashes.h"
 #include "ui/CheckListBox.h"
 #include "ui/Controls.h"
@@ -38,6 +38,7 @@ protected:
     void FormClose(ui::TCloseAction& action) override;
     void DialogKey(ui::TDialogKey key) override;
     LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    void TestDoor(unsigned door) override;
 
 private:
     void lbCategoriesClick();

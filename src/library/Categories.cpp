@@ -1,6 +1,6 @@
 #include "library/Categories.h"
 
-#include "library/Paths.h"
+#include "base/Paths.h"
 
 #include <algorithm>
 

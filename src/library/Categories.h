@@ -1,6 +1,7 @@
 #pragma once
 // The category file format and the path rules of the affirmation library.
 
+#include "base/CheckItems.h"
 #include "library/Hashes.h"
 
 #include <cstdint>
@@ -39,12 +40,8 @@ private:
     std::vector<bool> diskChecks_;
 };
 
-// The names with their check boxes, in list order.
-struct TCheckItem {
-    std::string Text;
-    bool Checked = false;
-};
-using TCheckItems = std::vector<TCheckItem>;
+// The texts a show takes its picks from, in list order.
+using TAffirmationList = std::vector<std::string>;
 
 struct TParsedCategory {
     bool Checked = true;

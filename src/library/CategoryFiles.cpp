@@ -1,7 +1,7 @@
 #include "library/CategoryFiles.h"
 
-#include "library/Files.h"
-#include "ui/Win32.h"
+#include "base/Files.h"
+#include "base/WinApi.h"
 
 #include <algorithm>
 
@@ -29,7 +29,7 @@ std::string CategoryFolder() {
 } // namespace
 
 std::string ExeFolder() {
-    return ExeFolderOf(ui::ExeNameAnsi());
+    return ExeFolderOf(base::ExeNameAnsi());
 }
 
 void ListFilesWithExt(std::vector<std::string>& target, const std::string& folder,

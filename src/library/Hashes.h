@@ -2,7 +2,7 @@
 // The keyed object table: object references under byte-string keys, found
 // through 128 fixed buckets, optionally owned by the table.
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 #include <cstdint>
 #include <memory>

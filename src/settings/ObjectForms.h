@@ -3,8 +3,8 @@
 // and its text form, the conversion between them, and applying a binary
 // description to a record.
 
-#include "settings/CodePage.h"
-#include "ui/Exception.h"
+#include "base/CodePage.h"
+#include "base/Exception.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,10 @@
 // Where the settings live between runs: a text value in the current user's
 // registry, or "Config.cfg" beside the executable.
-#include "library/Files.h"
+#include "base/Files.h"
+#include "base/WinApi.h"
 #include "settings/ObjectForms.h"
 #include "settings/OptionsFile.h"
 #include "settings/kvOptions.h"
-#include "ui/Win32.h"
 
 #include <vector>
 
@@ -66,7 +66,7 @@ void TOptions::Load() {
             const std::string text = ReadText(key.get(), RegistryValue);
             if (!text.empty())
                 LoadFromText(text);
-        } else if (ui::IsExistingFile(ConfigFile)) {
+        } else if (base::IsExistingFile(ConfigFile)) {
             const std::string file = ReadWholeFile(ConfigFile);
             ApplyBinaryForm(ConfigFileForm(file), *this);
         }

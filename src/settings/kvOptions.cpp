@@ -1,6 +1,6 @@
 #include "settings/kvOptions.h"
 
-#include "library/Paths.h"
+#include "base/Paths.h"
 #include "settings/ObjectForms.h"
 
 TOptions* Options = nullptr;

@@ -2,7 +2,7 @@
 // The record of every user setting. One instance, the global Options, lives
 // from before the first window to after the last one.
 
-#include "settings/Font.h"
+#include "ui/Font.h"
 
 #include <cstdint>
 #include <functional>

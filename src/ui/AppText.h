@@ -2,7 +2,7 @@
 // Texts the application object derives by rule: its title and the wording of
 // the error box. Kept free of Windows so the rules can be tested anywhere.
 
-#include "library/Paths.h"
+#include "base/Paths.h"
 
 #include <string>
 #include <string_view>

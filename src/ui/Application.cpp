@@ -1,6 +1,6 @@
 #include "ui/Application.h"
 
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 #include "ui/AppText.h"
 #include "ui/Form.h"
 
@@ -20,7 +20,7 @@ std::wstring TitleForExePath(const std::wstring& exePath) {
 }
 
 TApplication::TApplication(HINSTANCE instance)
-    : instance_(instance), title_(TitleForExePath(ExeNameWide())) {
+    : instance_(instance), title_(TitleForExePath(base::ExeNameWide())) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = &TApplication::WindowProc;

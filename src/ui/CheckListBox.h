@@ -2,7 +2,7 @@
 // A list whose items carry two-state check boxes. The items (ANSI text and
 // check state) live in the control; the list box only shows them.
 
-#include "library/Categories.h"
+#include "base/CheckItems.h"
 #include "ui/Controls.h"
 
 #include <functional>

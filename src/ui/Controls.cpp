@@ -1,7 +1,7 @@
 #include "ui/Controls.h"
 
-#include "app/TestHooks.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
+#include "base/TestHooks.h"
 #include "ui/Form.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "ui/Form.h"
 
-#include "app/TestHooks.h"
+#include "base/Exception.h"
+#include "base/TestHooks.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
-#include "ui/Exception.h"
 
 #include <algorithm>
 
@@ -222,6 +222,10 @@ LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+    if (IsTestDoor(msg) && TestBuild()) {
+        TestDoor(msg);
+        return 0;
+    }
     switch (msg) {
     case WM_ACTIVATE:
         if (LOWORD(wp) != WA_INACTIVE) {

@@ -88,6 +88,9 @@ protected:
     virtual void DialogKey(TDialogKey key) { (void)key; }
     // A command of a menu owned by this form.
     virtual void MenuCommand(WORD id) { (void)id; }
+    // A back door of the test build ("base/TestHooks.h"); never called in the
+    // shipped program.
+    virtual void TestDoor(unsigned door) { (void)door; }
 
     virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
     LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);

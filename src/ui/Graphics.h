@@ -1,7 +1,7 @@
 #pragma once
 // Turning font descriptions and colour values into GDI objects.
 
-#include "settings/Font.h"
+#include "ui/Font.h"
 #include "ui/Win32.h"
 
 namespace ui {

@@ -1,6 +1,6 @@
 #include "ui/Menus.h"
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 #include "ui/Graphics.h"
 
 #include <commdlg.h>

@@ -1,7 +1,7 @@
 #pragma once
 // The pop-up menu and the font dialog.
 
-#include "settings/Font.h"
+#include "ui/Font.h"
 #include "ui/Win32.h"
 
 #include <functional>

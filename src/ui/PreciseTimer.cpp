@@ -1,6 +1,6 @@
 #include "ui/PreciseTimer.h"
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 #include <mmsystem.h>
 

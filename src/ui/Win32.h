@@ -1,26 +1,14 @@
 #pragma once
-// The one place that pulls in the Windows headers, with the same settings for
-// every translation unit.
+// The window layer's view of Windows: handle guards, the screen's scale and
+// the compositor, beside the base's text and path services.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
-#include <memory>
-#include <string>
-#include <string_view>
-#include <type_traits>
+#include "base/WinApi.h"
 
 namespace ui {
 
-// Our own captions are UTF-8 in the source; category texts and paths are ANSI.
-std::wstring Utf8ToWide(std::string_view text);
-std::wstring AnsiToWide(std::string_view text);
-std::string WideToAnsi(std::wstring_view text);
+using base::AnsiToWide;
+using base::Utf8ToWide;
+using base::WideToAnsi;
 
 struct WindowDestroyer {
     void operator()(HWND h) const noexcept { DestroyWindow(h); }
@@ -81,16 +69,6 @@ RECT Scaled(const RECT& rect96);
 // seen (Windows 8 and later; where there is no compositor, nothing happens).
 void SetCloaked(HWND window, bool cloaked);
 
-// The system's ANSI code page for the stored forms; start-up installs it.
-void InstallSystemCodePage();
-
 std::wstring WindowText(HWND window);
-
-// Full path of the running executable.
-std::wstring ExeNameWide();
-std::string ExeNameAnsi();
-
-// True for an existing file; a folder of that name is not one.
-bool IsExistingFile(const std::string& ansiPath);
 
 } // namespace ui

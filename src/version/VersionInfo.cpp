@@ -1,14 +1,14 @@
 #include "version/VersionInfo.h"
 
-#include "ui/Win32.h"
+#include "base/WinApi.h"
 
 #include <vector>
 
 TVersionInfo* AppVersion = nullptr;
 
 bool TVersionInfo::ReadFromFile(const std::string& fileName) {
-    const std::string path = fileName.empty() ? ui::ExeNameAnsi() : fileName;
-    if (!ui::IsExistingFile(path))
+    const std::string path = fileName.empty() ? base::ExeNameAnsi() : fileName;
+    if (!base::IsExistingFile(path))
         return false;
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);

@@ -1,7 +1,7 @@
 // The banner as the user sees it: over everything, never taking the focus, on
 // time, with its white gone and its shadow in place.
 #include "Driver.h"
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
 

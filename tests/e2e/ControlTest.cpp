@@ -424,7 +424,7 @@ TEST(ControlTest, TheIconRecordAndItsTip) {
                                 " flags 7 message 1025 id 0 tip " + c.tip,
                             box),
                   1u)
-            << ui::WideToAnsi(c.exe);
+            << base::WideToAnsi(c.exe);
         // The icon is there: the shell knows it under the window and id 0.
         NOTIFYICONDATAW probe{};
         probe.cbSize = sizeof probe;

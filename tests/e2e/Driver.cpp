@@ -12,7 +12,7 @@ namespace e2e {
 namespace {
 std::wstring TestBuildPath() {
     // The test build lies beside the test executables.
-    std::wstring self = ui::ExeNameWide();
+    std::wstring self = base::ExeNameWide();
     return self.substr(0, self.find_last_of(L'\\') + 1) + L"TavimorTest.exe";
 }
 
@@ -38,7 +38,7 @@ void RemoveTree(const std::wstring& dir) {
 }
 
 std::string Narrow(const std::wstring& w) {
-    return ui::WideToAnsi(w);
+    return base::WideToAnsi(w);
 }
 } // namespace
 
@@ -93,7 +93,7 @@ std::vector<std::string> Sandbox::Lifecycle() const {
 
 void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
     CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
-    const std::string path = ui::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
+    const std::string path = base::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
     HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);

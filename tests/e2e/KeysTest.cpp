@@ -191,7 +191,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     }();
     ASSERT_GT(pageControls.size(), 10u);
     for (HWND h : pageControls)
-        EXPECT_FALSE(Enabled(h)) << ui::WideToAnsi(Caption(h));
+        EXPECT_FALSE(Enabled(h)) << base::WideToAnsi(Caption(h));
 
     auto showRuns = [](Running& r) { return !Enabled(r.Button(L"&Start")); };
     auto restart = [&](Running& r) {
@@ -232,7 +232,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
     for (HWND h : pageControls) {
         if (h != run.Button(L"Nastavit pozici afirmace")) {
-            EXPECT_TRUE(Enabled(h)) << ui::WideToAnsi(Caption(h));
+            EXPECT_TRUE(Enabled(h)) << base::WideToAnsi(Caption(h));
         }
     }
     EXPECT_FALSE(Enabled(run.Button(L"Nastavit pozici afirmace"))) << "as it was before Start";

@@ -1,7 +1,7 @@
 // Every window fits its text at the usual screen resolutions: the program
 // checks its own layout from inside, where its fonts are, and logs what it finds.
 #include "Driver.h"
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The category files on a real folder and the checklist window driven by hand.
 #include "Driver.h"
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 constexpr UINT kExecute = kDoorOpenList, kActiveList = kDoorActiveList;
 
 std::string Get(const Sandbox& box, const std::string& name) {
-    return box.ReadFile(L"Afirmace\\" + ui::AnsiToWide(name));
+    return box.ReadFile(L"Afirmace\\" + base::AnsiToWide(name));
 }
 
 std::set<std::string> Listing(const Sandbox& box) {
     std::set<std::string> names;
     WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((ui::WideToAnsi(box.Path(L"Afirmace")) + "\\*").c_str(), &fd);
+    HANDLE h = FindFirstFileA((base::WideToAnsi(box.Path(L"Afirmace")) + "\\*").c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE)
         return names;
     do {
@@ -108,7 +108,7 @@ TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
     Program program(box.InstallProgram());
     const std::wstring text = program.ExitThroughErrorBox();
-    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << ui::WideToAnsi(text);
+    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
     EXPECT_EQ(program.WaitExit(), 0u);
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);

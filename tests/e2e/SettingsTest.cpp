@@ -142,7 +142,7 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Program program(box.Path(L"Tavimor.exe"));
     const std::wstring text = program.ExitThroughErrorBox();
-    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << ui::WideToAnsi(text);
+    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Config.cfg."), std::wstring::npos);
     EXPECT_EQ(program.WaitExit(), 1u) << "a run whose settings were lost does not end as a success";
     CloseHandle(held);
@@ -151,7 +151,7 @@ TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryC
     // No half-written file is left behind.
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW(box.Path(L"*.tmp").c_str(), &fd);
-    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << ui::WideToAnsi(fd.cFileName);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << base::WideToAnsi(fd.cFileName);
     if (find != INVALID_HANDLE_VALUE)
         FindClose(find);
 }

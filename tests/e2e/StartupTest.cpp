@@ -50,7 +50,7 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
 
     // The first activation gives the window its title.
     EXPECT_TRUE(WaitFor([&] { return Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0) == 0; }, 5000))
-        << ui::WideToAnsi(Caption(main));
+        << base::WideToAnsi(Caption(main));
     const RECT r = WindowRect(main);
     EXPECT_EQ(r.left, 413);
     EXPECT_EQ(r.top, 168);

@@ -1,6 +1,6 @@
 #include "banner/DisplayCycle.h"
+#include "base/Exception.h"
 #include "settings/kvOptions.h"
-#include "ui/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/Font.h"
+#include "ui/Font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Code pages for tests: Central European 1250, and one that knows only ASCII.
 
-#include "settings/CodePage.h"
+#include "base/CodePage.h"
 
 #include <array>
 

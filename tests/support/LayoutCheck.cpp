@@ -2,7 +2,7 @@
 // its fonts and device contexts are: every control inside its parent, no two
 // siblings overlapping unless one lies wholly within the other, and every text
 // fitting the place it is drawn in, measured in its own font.
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 
 #include "ui/Win32.h"
 
@@ -46,7 +46,8 @@ struct Checker {
     std::vector<std::string> faults;
 
     void Fault(HWND h, const std::wstring& text, const char* what) {
-        faults.push_back(ui::WideToAnsi(ClassOf(h)) + " '" + ui::WideToAnsi(text) + "': " + what);
+        faults.push_back(base::WideToAnsi(ClassOf(h)) + " '" + base::WideToAnsi(text) +
+                         "': " + what);
     }
 
     // Whether the text fits a room of this width and height.
@@ -133,7 +134,7 @@ struct Checker {
                                      o.bottom <= r.bottom);
                 if (IntersectRect(&both, &r, &o) && !within)
                     Fault(h, ui::WindowText(h),
-                          ("overlaps '" + ui::WideToAnsi(ui::WindowText(other)) + "'").c_str());
+                          ("overlaps '" + base::WideToAnsi(ui::WindowText(other)) + "'").c_str());
             }
             shown.push_back({h, r});
             Text(h);

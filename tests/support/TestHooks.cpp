@@ -3,10 +3,10 @@
 // process ended from outside still leaves every line it reached. An event named
 // on a line of "fail-events.txt" there (read once, at the first event) raises an
 // error instead of passing.
-#include "app/TestHooks.h"
+#include "base/TestHooks.h"
 
-#include "library/Paths.h"
-#include "ui/Exception.h"
+#include "base/Exception.h"
+#include "base/Paths.h"
 #include "ui/Win32.h"
 
 #include <cstdlib>
@@ -17,7 +17,7 @@
 
 namespace {
 std::string Beside(const char* name) {
-    return ExtractFilePath(ui::ExeNameAnsi()) + name;
+    return ExtractFilePath(base::ExeNameAnsi()) + name;
 }
 
 const std::set<std::string>& FailEvents() {
@@ -65,4 +65,8 @@ bool TestRefuses(const char* call) {
             return ++calls[call] <= std::atoi(line.c_str() + always.size() + 1);
     }
     return false;
+}
+
+bool TestBuild() {
+    return true;
 }

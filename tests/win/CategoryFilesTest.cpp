@@ -1,7 +1,7 @@
 // The category folder under hostile contents, read and written through the
 // real file system. The folder is made beside the test program and removed.
 #include "library/CategoryFiles.h"
-#include "library/Files.h"
+#include "base/Files.h"
 #include "ui/Win32.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ protected:
     }
     std::string Get(const std::string& name) const { return ReadWholeFile(folder_ + "\\" + name); }
     void Clean() const {
-        const std::wstring folder = ui::AnsiToWide(folder_);
+        const std::wstring folder = base::AnsiToWide(folder_);
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
         if (h != INVALID_HANDLE_VALUE) {
@@ -102,7 +102,7 @@ TEST_F(CategoryFolderTest, AThousandCategories) {
 TEST_F(CategoryFolderTest, ANameOutsideTheCodePageStopsTheLoadingCleanly) {
     Put("Alfa.tvm", "A\r\n");
     // A Chinese name has no form in code page 1250: the listing gives "?" for it.
-    const std::wstring wide = ui::AnsiToWide(folder_) + L"\\z\x4E2D\x6587.tvm";
+    const std::wstring wide = base::AnsiToWide(folder_) + L"\\z\x4E2D\x6587.tvm";
     HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);

@@ -6,7 +6,7 @@
 namespace {
 
 std::string Beside(const char* name) {
-    const std::string self = ui::ExeNameAnsi();
+    const std::string self = base::ExeNameAnsi();
     return self.substr(0, self.find_last_of('\\') + 1) + name;
 }
 

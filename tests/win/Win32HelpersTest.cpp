@@ -7,9 +7,9 @@ namespace {
 
 TEST(Win32HelpersTest, AnsiTextIsCodePage1250) {
     ASSERT_EQ(GetACP(), 1250u) << "tests expect a Czech system";
-    EXPECT_EQ(ui::AnsiToWide("P\xEDsmo \x9E\x9A"), L"P\u00EDsmo \u017E\u0161");
-    EXPECT_EQ(ui::WideToAnsi(L"P\u00EDsmo \u017E\u0161"), "P\xEDsmo \x9E\x9A");
-    EXPECT_EQ(ui::Utf8ToWide("Zav\xC5\x99\xC3\xADt"), L"Zav\u0159\u00EDt");
+    EXPECT_EQ(base::AnsiToWide("P\xEDsmo \x9E\x9A"), L"P\u00EDsmo \u017E\u0161");
+    EXPECT_EQ(base::WideToAnsi(L"P\u00EDsmo \u017E\u0161"), "P\xEDsmo \x9E\x9A");
+    EXPECT_EQ(base::Utf8ToWide("Zav\xC5\x99\xC3\xADt"), L"Zav\u0159\u00EDt");
 }
 
 TEST(Win32HelpersTest, TitleLowersLettersOfTheLocale) {
@@ -31,15 +31,15 @@ TEST(Win32HelpersTest, OnlyAFileIsAnExistingFile) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     const std::string dir =
-        ui::WideToAnsi(temp) + "tavimor-exists-" + std::to_string(GetCurrentProcessId());
+        base::WideToAnsi(temp) + "tavimor-exists-" + std::to_string(GetCurrentProcessId());
     ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
     const std::string file = dir + "\\Config.cfg";
-    EXPECT_FALSE(ui::IsExistingFile(file));
-    EXPECT_FALSE(ui::IsExistingFile(dir));
+    EXPECT_FALSE(base::IsExistingFile(file));
+    EXPECT_FALSE(base::IsExistingFile(dir));
     HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
-    EXPECT_TRUE(ui::IsExistingFile(file));
+    EXPECT_TRUE(base::IsExistingFile(file));
     DeleteFileA(file.c_str());
     RemoveDirectoryA(dir.c_str());
 }

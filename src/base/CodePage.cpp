@@ -1,4 +1,4 @@
-#include "settings/CodePage.h"
+#include "base/CodePage.h"
 
 #include <algorithm>
 

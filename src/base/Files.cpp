@@ -1,8 +1,8 @@
-#include "library/Files.h"
+#include "base/Files.h"
 
-#include "app/TestHooks.h"
-#include "library/Paths.h"
-#include "ui/Win32.h"
+#include "base/Paths.h"
+#include "base/TestHooks.h"
+#include "base/WinApi.h"
 
 #include <algorithm>
 #include <vector>

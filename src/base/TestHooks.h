@@ -1,7 +1,7 @@
 #pragma once
-// Marks in the life of the program that the end-to-end tests watch. The shipped
-// program compiles them away; the test build records each one in a log beside
-// the executable and can be told to fail at one.
+// Marks in the life of the program that the end-to-end tests watch. The test
+// build records each one in a log beside the executable and can be told to
+// fail at one; the shipped program passes them by.
 
 // The test build's back doors: messages (WM_APP + n) the end-to-end tests send
 // to the program's windows. One list for the program and the tests.
@@ -16,7 +16,11 @@ enum TestDoor : unsigned {
     kDoorFlashMany,              // banner: 200 flashes driven directly
 };
 
-#ifdef TAVIMOR_TEST_BUILD
+// The hooks are chosen when the program is linked: the shipped program links
+// answers that do nothing ("app/ShippedHooks.cpp"), the test build the ones
+// that record and refuse. Every caller asks TestBuild() first, so the shipped
+// program builds no event text and opens no back door.
+bool TestBuild();
 void TestEvent(const char* what);
 // True when the test asks the named system call to be refused ("refuse <call>"
 // on a line of the same file), so that the program's answer to a refusal can be seen.
@@ -24,9 +28,10 @@ bool TestRefuses(const char* call);
 // Logs every fault of a window's layout, then "layout checked <name>".
 struct HWND__;
 void TestCheckLayout(HWND__* window, const char* name);
-#define TAVIMOR_TEST_EVENT(what) ::TestEvent(what)
-#define TAVIMOR_TEST_REFUSES(call) ::TestRefuses(call)
-#else
-#define TAVIMOR_TEST_EVENT(what) ((void)0)
-#define TAVIMOR_TEST_REFUSES(call) false
-#endif
+
+constexpr bool IsTestDoor(unsigned message) {
+    return message >= kDoorStartShow && message <= kDoorFlashMany;
+}
+
+#define TAVIMOR_TEST_EVENT(what) (::TestBuild() ? ::TestEvent(what) : (void)0)
+#define TAVIMOR_TEST_REFUSES(call) (::TestBuild() && ::TestRefuses(call))

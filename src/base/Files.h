@@ -2,7 +2,7 @@
 // Whole-file reading and writing with the sharing the program's files need, and
 // the file layer's errors. Paths are ANSI code page bytes.
 
-#include "ui/Exception.h"
+#include "base/Exception.h"
 
 #include <string>
 #include <string_view>

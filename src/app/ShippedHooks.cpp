@@ -1,0 +1,12 @@
+// The shipped program's answers to the test hooks: nothing is recorded,
+// refused or opened.
+#include "base/TestHooks.h"
+
+bool TestBuild() {
+    return false;
+}
+void TestEvent(const char*) {}
+bool TestRefuses(const char*) {
+    return false;
+}
+void TestCheckLayout(HWND__*, const char*) {}

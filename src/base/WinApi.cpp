@@ -1,0 +1,83 @@
+#include "base/WinApi.h"
+
+#include "base/CodePage.h"
+
+#include <vector>
+
+namespace base {
+
+namespace {
+std::wstring ToWide(UINT codePage, std::string_view text) {
+    if (text.empty())
+        return {};
+    const int n =
+        MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+} // namespace
+
+std::wstring Utf8ToWide(std::string_view text) {
+    return ToWide(CP_UTF8, text);
+}
+std::wstring AnsiToWide(std::string_view text) {
+    return ToWide(CP_ACP, text);
+}
+
+std::string WideToAnsi(std::wstring_view text) {
+    if (text.empty())
+        return {};
+    // Without best fit, a letter the code page lacks becomes "?" rather than a look-alike.
+    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(),
+                                      static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()),
+                        out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+namespace {
+class TWin32CodePage : public TAnsiCodePage {
+public:
+    std::u16string ToUnicode(std::string_view bytes) const override {
+        const std::wstring w = AnsiToWide(bytes);
+        return std::u16string(w.begin(), w.end());
+    }
+    std::string FromUnicode(std::u16string_view text) const override {
+        return WideToAnsi(std::wstring(text.begin(), text.end()));
+    }
+};
+} // namespace
+
+void InstallSystemCodePage() {
+    static const TWin32CodePage system;
+    SetSystemCodePage(&system);
+}
+
+std::wstring ExeNameWide() {
+    std::vector<wchar_t> buf(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n < buf.size())
+            return std::wstring(buf.data(), n);
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::string ExeNameAnsi() {
+    std::vector<char> buf(MAX_PATH);
+    for (;;) {
+        const DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        if (n < buf.size())
+            return std::string(buf.data(), n);
+        buf.resize(buf.size() * 2);
+    }
+}
+
+bool IsExistingFile(const std::string& ansiPath) {
+    const DWORD attributes = GetFileAttributesA(ansiPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+} // namespace base

@@ -1,0 +1,44 @@
+#pragma once
+// The one place that pulls in the Windows headers, with the same settings for
+// every translation unit, and the text and path services every layer needs.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+namespace base {
+
+// Our own captions are UTF-8 in the source; category texts and paths are ANSI.
+std::wstring Utf8ToWide(std::string_view text);
+std::wstring AnsiToWide(std::string_view text);
+std::string WideToAnsi(std::wstring_view text);
+
+// The system's ANSI code page for the stored forms; start-up installs it.
+void InstallSystemCodePage();
+
+// Full path of the running executable.
+std::wstring ExeNameWide();
+std::string ExeNameAnsi();
+
+// True for an existing file; a folder of that name is not one.
+bool IsExistingFile(const std::string& ansiPath);
+
+struct HandleCloser {
+    void operator()(HANDLE h) const noexcept {
+        if (h && h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    }
+};
+// A kernel handle (file, mutex, process), closed with the guard.
+using UniqueHandle = std::unique_ptr<void, HandleCloser>;
+
+} // namespace base
