@@ -5,8 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 source scripts/env.sh
-cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2 --target LibraryBench >/dev/null
 tavimor_prefix
 stage=$TAVIMOR_BUILD/bench-library

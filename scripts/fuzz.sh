@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 TAVIMOR_WANT_FUZZ=1 bash scripts/setup.sh
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVIMOR_FUZZ=ON >/dev/null
+cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2
 # Seeds: the documented default record in both forms and a few edge cases.
 mkdir -p "$build/corpus/text" "$build/corpus/file"

@@ -8,8 +8,7 @@ bash scripts/setup.sh
 source scripts/env.sh
 user_display=${DISPLAY:-}
 
-cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2 --target Tavimor
 
 stage=$TAVIMOR_BUILD/run

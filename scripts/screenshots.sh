@@ -7,8 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 unset DISPLAY
 source scripts/env.sh
-cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2 --target Tavimor ScreenGrab >/dev/null
 grab=$TAVIMOR_BUILD/win64/bin/ScreenGrab.exe
 tavimor_prefix

@@ -10,14 +10,12 @@ echo "== formatting"
 clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null || find src tests bench tools -name '*.cpp' -o -name '*.h')
 
 echo "== native build and tests"
-cmake -S . -B "$TAVIMOR_BUILD/native" -DCMAKE_BUILD_TYPE=Debug -DTAVIMOR_SANITIZE=ON \
-    -DTAVIMOR_WERROR=ON >/dev/null
+cmake --preset native -B "$TAVIMOR_BUILD/native" >/dev/null
 cmake --build "$TAVIMOR_BUILD/native" -j2
 ctest --test-dir "$TAVIMOR_BUILD/native" --output-on-failure -j2
 
 echo "== Windows build"
-cmake -S . -B "$TAVIMOR_BUILD/win64" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTAVIMOR_WERROR=ON >/dev/null
+cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2
 
 echo "== tests under Wine"

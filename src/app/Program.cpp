@@ -4,7 +4,7 @@
 #include "base/TestHooks.h"
 #include "control/Main.h"
 #include "library/Affirmations.h"
-#include "settings/kvOptions.h"
+#include "settings/OptionsStorage.h"
 #include "ui/Application.h"
 #include "ui/PreciseTimer.h"
 #include "version/VersionInfo.h"
@@ -35,7 +35,7 @@ void InitPlatformDefaults() {
 class ProcessObjects {
 public:
     void Create() {
-        options_ = std::make_unique<TOptions>(base::ExeNameAnsi(), base::IsExistingFile);
+        options_ = std::make_unique<TOptions>(base::ExeNameAnsi(), store_);
         Options = options_.get();
         TAVIMOR_TEST_EVENT(("Options created, font height " +
                             std::to_string(Options->BannerFont().Height) + ", registry " +
@@ -69,6 +69,7 @@ public:
     }
 
 private:
+    TSystemOptionsStore store_;
     std::unique_ptr<TOptions> options_;
     std::unique_ptr<TVersionInfo> version_;
 };
@@ -84,15 +85,9 @@ public:
         for (wchar_t& c : name)
             if (c == L'\\')
                 c = L'/'; // an object name takes no "\" past its namespace
-        mutex_ = CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + name).c_str());
+        mutex_.reset(CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + name).c_str()));
         first_ = !mutex_ || GetLastError() != ERROR_ALREADY_EXISTS;
     }
-    ~TSingleInstance() {
-        if (mutex_)
-            CloseHandle(mutex_);
-    }
-    TSingleInstance(const TSingleInstance&) = delete;
-    TSingleInstance& operator=(const TSingleInstance&) = delete;
 
     bool First() const { return first_; }
 
@@ -118,19 +113,19 @@ public:
 
 private:
     static bool SameExecutable(DWORD pid) {
-        const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        const base::UniqueHandle process(
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!process)
             return false;
         wchar_t path[MAX_PATH * 2] = L"";
         DWORD size = MAX_PATH * 2;
-        const bool got = QueryFullProcessImageNameW(process, 0, path, &size) != FALSE;
-        CloseHandle(process);
+        const bool got = QueryFullProcessImageNameW(process.get(), 0, path, &size) != FALSE;
         const std::wstring own = base::ExeNameWide();
         return got && CompareStringOrdinal(path, static_cast<int>(size), own.c_str(),
                                            static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
     }
 
-    HANDLE mutex_ = nullptr;
+    base::UniqueHandle mutex_;
     bool first_ = true;
 };
 

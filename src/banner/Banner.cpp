@@ -46,8 +46,8 @@ void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
-    AddTimer.OnTimer = [this] { AddTimerTimer(); };
-    MainTimer.OnTimer = [this] { MainTimerTimer(); };
+    AddTimer.OnTimer = [this] { Cycle.AddTimerTimer(); };
+    MainTimer.OnTimer = [this] { Cycle.MainTimerTimer(); };
     handle_ = ui::Scaled(kHandle96);
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
@@ -59,9 +59,20 @@ void TfmBanner::FormCreate() {
     // White is see-through from the very start, so the banner never flashes a white box.
     SetAlpha(false, 0);
     ApplyFont();
-    NextIndex = 0;
+    Cycle.NextIndex = 0;
     flashEnd_.SetOwner(Handle(), kFlashEnd);
     TAVIMOR_TEST_EVENT("fmBanner.FormCreate");
+}
+
+void TfmBanner::StartShow(const TCycleSettings& settings, const TAffirmationList& list) {
+    Cycle.Settings = settings;
+    Cycle.Affirmations = list;
+    Cycle.StartShow();
+}
+
+void TfmBanner::ApplyOpacity(std::int32_t opacity) {
+    Cycle.Settings.Opacity = opacity;
+    Cycle.ApplyOpacity();
 }
 
 // ---------------------------------------------------------------- hand placement
@@ -243,7 +254,7 @@ void TfmBanner::EnableAddTimer(bool on) {
     if (!on) {
         flashEnd_.Stop();
         AddTimer.SetEnabled(false);
-    } else if (Options->Method == dmFlash) {
+    } else if (Cycle.Settings.Method == dmFlash) {
         if (!flashEnd_.Running()) // a flash still lit keeps its own end
             flashEnd_.Start(addPeriod_);
     } else {
@@ -257,9 +268,10 @@ void TfmBanner::Paint(HDC dc) {
     RECT client;
     GetClientRect(Handle(), &client);
     // Drawn off screen and copied at once, so the key colour never flickers through.
-    const HDC mem = CreateCompatibleDC(dc);
+    const ui::MemoryDc memory(dc);
+    const HDC mem = memory.get();
     const ui::UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    const HGDIOBJ old = SelectObject(mem, bitmap.get());
+    const ui::SelectedObject drawing(mem, bitmap.get());
     FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (handleVisible_ && handleIcon_)
         DrawIconEx(mem, handle_.left, handle_.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
@@ -268,11 +280,9 @@ void TfmBanner::Paint(HDC dc) {
     if (TestBuild())
         paintedText_ = lBanner.Text();
     BitBlt(dc, 0, 0, client.right, client.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
 }
 
-LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     switch (msg) {
     case WM_WINDOWPOSCHANGED: {
@@ -287,14 +297,12 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
         Paint(reinterpret_cast<HDC>(wp));
         return 1;
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        BeginPaint(Handle(), &ps);
-        EndPaint(Handle(), &ps);
+        const ui::PaintDc validated(Handle());
         return 0;
     }
     case kFlashEnd:
         if (flashEnd_.Fired(wp))
-            AddTimerTimer();
+            Cycle.AddTimerTimer();
         return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
@@ -333,7 +341,7 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return TForm::WndProc(msg, wp, lp);
+    return TForm::WindowMessage(msg, wp, lp);
 }
 
 // The tests drive the banner directly through the back doors that
@@ -341,7 +349,7 @@ LRESULT TfmBanner::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
 void TfmBanner::TestDoor(unsigned command) {
     switch (command) {
     case kDoorStartShow: {
-        testList_.clear();
+        TAffirmationList list;
         const std::string bytes =
             ReadWholeFile(ExtractFilePath(base::ExeNameAnsi()) + "active-list.txt");
         std::size_t start = 0;
@@ -349,19 +357,18 @@ void TfmBanner::TestDoor(unsigned command) {
             std::size_t end = bytes.find("\r\n", start);
             if (end == std::string::npos)
                 end = bytes.size();
-            testList_.push_back(bytes.substr(start, end - start));
+            list.push_back(bytes.substr(start, end - start));
             start = end + 2;
         }
-        Affirmations = &testList_;
         TAVIMOR_TEST_EVENT(("show started " + std::to_string(TraceMilliseconds())).c_str());
-        StartShow();
+        StartShow(CycleSettingsOf(*Options), list);
         break;
     }
     case kDoorStopShow:
         StopShow();
         break;
     case kDoorPreview:
-        ApplyOpacity();
+        ApplyOpacity(Options->Opacity);
         break;
     case kDoorPlace:
         BeginPlacement();
@@ -370,8 +377,8 @@ void TfmBanner::TestDoor(unsigned command) {
         // Two hundred flashes one after the other, as the timers would make
         // them, only faster.
         for (int i = 0; i < 200; ++i) {
-            MainTimerTimer();
-            AddTimerTimer();
+            Cycle.MainTimerTimer();
+            Cycle.AddTimerTimer();
         }
         break;
     default:

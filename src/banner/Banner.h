@@ -10,7 +10,7 @@
 
 #include <optional>
 
-class TfmBanner : public ui::TForm, public TDisplayCycle {
+class TfmBanner : public ui::TForm, private TBannerWindow {
 public:
     TfmBanner();
     ~TfmBanner() override;
@@ -19,12 +19,19 @@ public:
     // taskbar button; the cycle's showing does not.
     bool CountsForTaskbar() const override { return placementOpen_; }
 
+    // A show with these settings and its own copy of the list.
+    void StartShow(const TCycleSettings& settings, const TAffirmationList& list);
+    void StopShow() { Cycle.StopShow(); }
+    // Shows the banner at this opacity, as a preview.
+    void ApplyOpacity(std::int32_t opacity);
+
     void BeginPlacement();
     void btnOKClick();
     void PanelMoveMouseDown(int x, int y);
     void PanelMoveMouseMove(int x, int y);
     void PanelMoveMouseUp();
 
+    TDisplayCycle Cycle{*this};
     ui::TTimer AddTimer;
     ui::TTimer MainTimer;
     ui::TButton btnOK;
@@ -38,8 +45,9 @@ public:
 protected:
     void CreateControls() override;
     void FormCreate() override;
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
+private:
     void ApplyFont() override;
     void ShowOnTopWithoutActivation() override;
     void HideWithoutActivation() override;
@@ -57,7 +65,6 @@ protected:
     void EnableMainTimer(bool on) override;
     void EnableAddTimer(bool on) override;
 
-private:
     void Paint(HDC dc);
     bool OverHandle(POINT p) const;
     void SetHandleVisible(bool visible);
@@ -72,7 +79,6 @@ private:
     unsigned addPeriod_ = 20;
     TPoint position_{357, 264}; // where the window stands, as its last move left it
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
-    TAffirmationList testList_;
     std::string paintedText_; // the text of the last paint, in the test build
     void TestDoor(unsigned command) override;
 };

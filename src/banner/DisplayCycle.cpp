@@ -30,10 +30,14 @@ unsigned TimerPeriod(std::int64_t milliseconds) {
     return static_cast<unsigned>(std::clamp<std::int64_t>(milliseconds, 10, 0x7FFFFFFF));
 }
 
+TCycleSettings CycleSettingsOf(const TOptions& o) {
+    return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position};
+}
+
 void TDisplayCycle::StartShow() {
     HideBanner();
     NextAffirmation();
-    if (Options->Method == dmFlash)
+    if (Settings.Method == dmFlash)
         StartFlash();
     else
         StartPermanent();
@@ -42,55 +46,55 @@ void TDisplayCycle::StartShow() {
 // What both methods do first: the cycle takes the window over from hand
 // placement, arms the text timer and puts on the font of the moment.
 void TDisplayCycle::BeginRun() {
-    HidePlacementControls();
-    SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Options->Interval) * 1000));
-    SetAddTimerPeriod(TimerPeriod(Options->Flash));
-    EnableMainTimer(true);
-    ApplyFont();
+    window_.HidePlacementControls();
+    window_.SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Settings.Interval) * 1000));
+    window_.SetAddTimerPeriod(TimerPeriod(Settings.Flash));
+    window_.EnableMainTimer(true);
+    window_.ApplyFont();
 }
 
 void TDisplayCycle::StartFlash() {
     BeginRun();
-    SetAlpha(false, 0);
+    window_.SetAlpha(false, 0);
 }
 
 void TDisplayCycle::StartPermanent() {
     BeginRun();
-    SetAlpha(true, OpacityAlpha(Options->Opacity));
+    window_.SetAlpha(true, OpacityAlpha(Settings.Opacity));
     // The first show comes before any placement: where the window stands now.
-    ShowOnTopWithoutActivation();
-    EnableAddTimer(true);
+    window_.ShowOnTopWithoutActivation();
+    window_.EnableAddTimer(true);
 }
 
 void TDisplayCycle::StopShow() {
-    EnableMainTimer(false);
-    EnableAddTimer(false);
-    OrdinaryHide();
+    window_.EnableMainTimer(false);
+    window_.EnableAddTimer(false);
+    window_.OrdinaryHide();
     HideBanner();
 }
 
 void TDisplayCycle::ApplyOpacity() {
-    SetAlpha(true, OpacityAlpha(Options->Opacity));
-    ShowOnTopWithoutActivation();
+    window_.SetAlpha(true, OpacityAlpha(Settings.Opacity));
+    window_.ShowOnTopWithoutActivation();
 }
 
 void TDisplayCycle::MainTimerTimer() {
     NextAffirmation();
     Place();
-    if (Options->Method == dmFlash) {
-        ShowOnTopWithoutActivation();
+    if (Settings.Method == dmFlash) {
+        window_.ShowOnTopWithoutActivation();
         // A flash still lit keeps its own end.
-        EnableAddTimer(true);
+        window_.EnableAddTimer(true);
     }
 }
 
 void TDisplayCycle::AddTimerTimer() {
-    if (Options->Method == dmFlash) {
+    if (Settings.Method == dmFlash) {
         HideBanner();
-        EnableAddTimer(false);
+        window_.EnableAddTimer(false);
     } else {
         Place();
-        ShowOnTopWithoutActivation();
+        window_.ShowOnTopWithoutActivation();
     }
 }
 
@@ -99,8 +103,8 @@ void TDisplayCycle::NextAffirmation() {
         return;
     const auto count = static_cast<std::uint32_t>(Affirmations->size());
     std::uint32_t index = 0;
-    if (Options->Select == soRandom) {
-        index = RandomIndex(count, UtcMillisecondOfDay());
+    if (Settings.Select == soRandom) {
+        index = RandomIndex(count, window_.UtcMillisecondOfDay());
     } else {
         if (NextIndex < 0 || static_cast<std::uint32_t>(NextIndex) >= count)
             NextIndex = 0;
@@ -109,26 +113,26 @@ void TDisplayCycle::NextAffirmation() {
     }
     if (index >= count)
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    SetTexts((*Affirmations)[index]);
+    window_.SetTexts((*Affirmations)[index]);
 }
 
 void TDisplayCycle::Place() {
-    if (Options->Position == bpCursor)
+    if (Settings.Position == bpCursor)
         PlaceAtCursor();
-    else if (Options->Position == bpCenter)
+    else if (Settings.Position == bpCenter)
         PlaceAtCenter();
 }
 
 void TDisplayCycle::PlaceAtCursor() {
     TPoint hotSpot;
     // Without a cursor position (a locked workstation) the banner stays put.
-    if (!CursorPosition(hotSpot))
+    if (!window_.CursorPosition(hotSpot))
         return;
-    const TPoint size = TextSize();
-    MoveTo(CursorPlacement(hotSpot, size.x, size.y));
+    const TPoint size = window_.TextSize();
+    window_.MoveTo(CursorPlacement(hotSpot, size.x, size.y));
 }
 
 void TDisplayCycle::PlaceAtCenter() {
-    const TPoint size = TextSize();
-    MoveTo(CenterPlacement(ScreenSize(), size.x, size.y));
+    const TPoint size = window_.TextSize();
+    window_.MoveTo(CenterPlacement(window_.ScreenSize(), size.x, size.y));
 }

@@ -6,6 +6,7 @@
 #include "library/Categories.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,33 +29,23 @@ std::uint8_t OpacityAlpha(std::int32_t opacity);
 // A timer period in milliseconds, brought into what window timers accept.
 unsigned TimerPeriod(std::int64_t milliseconds);
 
-class TDisplayCycle {
+class TOptions;
+
+// The settings a show runs with, taken when it starts; the opacity preview
+// takes the opacity alone.
+struct TCycleSettings {
+    std::int32_t Interval = 4; // seconds between texts
+    std::int32_t Flash = 20;   // milliseconds a flash lasts
+    std::int32_t Method = 0;   // a TDisplayMethod
+    std::int32_t Select = 0;   // a TSelectOrder
+    std::int32_t Opacity = 150;
+    std::int32_t Position = 0; // a TBannerPosition
+};
+TCycleSettings CycleSettingsOf(const TOptions& options);
+
+// What the banner window supplies to the cycle.
+class TBannerWindow {
 public:
-    virtual ~TDisplayCycle() = default;
-
-    std::int32_t NextIndex = 0;
-    // The active list; owned by the affirmation list window.
-    const TAffirmationList* Affirmations = nullptr;
-
-    void StartShow();
-    void StopShow();
-    void ApplyOpacity();
-    void MainTimerTimer();
-    void AddTimerTimer();
-
-protected:
-    TDisplayCycle() = default;
-
-    void StartFlash();
-    void StartPermanent();
-    void BeginRun();
-    void NextAffirmation();
-    void PlaceAtCursor();
-    void PlaceAtCenter();
-    void HideBanner() { HideWithoutActivation(); }
-    void Place();
-
-    // What the banner window supplies.
     virtual void ApplyFont() = 0;
     virtual void ShowOnTopWithoutActivation() = 0;
     virtual void HideWithoutActivation() = 0;
@@ -71,4 +62,37 @@ protected:
     virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;
     virtual void EnableMainTimer(bool on) = 0;
     virtual void EnableAddTimer(bool on) = 0;
+
+protected:
+    ~TBannerWindow() = default;
+};
+
+class TDisplayCycle {
+public:
+    explicit TDisplayCycle(TBannerWindow& window) : window_(window) {}
+    TDisplayCycle(const TDisplayCycle&) = delete;
+    TDisplayCycle& operator=(const TDisplayCycle&) = delete;
+
+    std::int32_t NextIndex = 0;
+    TCycleSettings Settings;
+    // The cycle's own copy of the active list; none before the first start.
+    std::optional<TAffirmationList> Affirmations;
+
+    void StartShow();
+    void StopShow();
+    void ApplyOpacity();
+    void MainTimerTimer();
+    void AddTimerTimer();
+
+private:
+    void StartFlash();
+    void StartPermanent();
+    void BeginRun();
+    void NextAffirmation();
+    void PlaceAtCursor();
+    void PlaceAtCenter();
+    void HideBanner() { window_.HideWithoutActivation(); }
+    void Place();
+
+    TBannerWindow& window_;
 };

@@ -41,4 +41,13 @@ struct HandleCloser {
 // A kernel handle (file, mutex, process), closed with the guard.
 using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
+struct FindCloser {
+    void operator()(HANDLE h) const noexcept {
+        if (h && h != INVALID_HANDLE_VALUE)
+            FindClose(h);
+    }
+};
+// A directory search, closed with the guard.
+using UniqueFind = std::unique_ptr<void, FindCloser>;
+
 } // namespace base

@@ -17,10 +17,6 @@
 TfmMain* fmMain = nullptr;
 
 namespace {
-// The set-up of the first activation runs once per process, however often the
-// window is activated.
-bool firstActivationDone = false;
-
 constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
@@ -232,11 +228,11 @@ void TfmMain::FormActivate() {
 }
 
 void TfmMain::FirstActivate() {
-    if (firstActivationDone)
+    if (firstActivationDone_)
         return;
     // Set before the steps: the hot key's message box gives the window a new
     // activation when it closes, which must find the work done.
-    firstActivationDone = true;
+    firstActivationDone_ = true;
     TAVIMOR_TEST_EVENT("fmMain.FirstActivate");
 
     std::string title = kTitlePrefix;
@@ -275,7 +271,7 @@ bool TfmMain::PreTranslateMessage(MSG& msg) {
     return TForm::PreTranslateMessage(msg);
 }
 
-LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == TaskbarCreatedMessage()) {
         // A new taskbar (the shell restarted) knows no icon of ours.
         trayTries_ = 0;
@@ -297,7 +293,7 @@ LRESULT TfmMain::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return TForm::WndProc(msg, wp, lp);
+    return TForm::WindowMessage(msg, wp, lp);
 }
 
 // ------------------------------------------------------ icon, hot key, exit
@@ -376,14 +372,13 @@ void TfmMain::aHideExecute() {
 
 void TfmMain::btnStartClick() {
     const TAffirmationList& list = fmAffirmations->GetActiveList();
-    fmBanner->Affirmations = &list;
     if (list.empty()) {
         MessageBoxW(Handle(), base::Utf8ToWide(kNothingChosen).c_str(), L"Warning",
                     MB_OK | MB_ICONWARNING);
         return;
     }
     TAVIMOR_TEST_EVENT("show started");
-    fmBanner->StartShow();
+    fmBanner->StartShow(CycleSettingsOf(*Options), list);
     // Stop first, so that the focus leaving Start lands on it.
     btnStop.SetEnabled(true);
     btnStart.SetEnabled(false);
@@ -449,5 +444,5 @@ void TfmMain::trackOpacityChange() {
         return;
     Options->Opacity = trackOpacity.Position();
     SettingsChanged();
-    fmBanner->ApplyOpacity();
+    fmBanner->ApplyOpacity(Options->Opacity);
 }

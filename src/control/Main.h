@@ -69,7 +69,7 @@ protected:
     bool PreTranslateMessage(MSG& msg) override;
     void DialogKey(ui::TDialogKey key) override;
     void MenuCommand(WORD id) override;
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
     void FirstActivate();
@@ -82,6 +82,9 @@ private:
     void SaveSettingsNow();
     void TestDoor(unsigned door) override;
 
+    // The set-up of the first activation runs once, however often the window
+    // is activated.
+    bool firstActivationDone_ = false;
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
     ui::TTimer trayRetry_;

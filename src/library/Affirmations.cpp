@@ -197,7 +197,7 @@ const TAffirmationList& TfmAffirmations::GetActiveList() {
     return *ActiveList;
 }
 
-LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TfmAffirmations::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_SIZE:
         Arrange();
@@ -205,7 +205,7 @@ LRESULT TfmAffirmations::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return TForm::WndProc(msg, wp, lp);
+    return TForm::WindowMessage(msg, wp, lp);
 }
 
 void TfmAffirmations::TestDoor(unsigned door) {

@@ -37,7 +37,7 @@ protected:
     void FormDestroy() override;
     void FormClose(ui::TCloseAction& action) override;
     void DialogKey(ui::TDialogKey key) override;
-    LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void TestDoor(unsigned door) override;
 
 private:

@@ -36,8 +36,8 @@ void ListFilesWithExt(std::vector<std::string>& target, const std::string& folde
                       const std::string& extension, bool sorted) {
     const std::string wanted = AsciiUpper(extension);
     WIN32_FIND_DATAA found;
-    const HANDLE search = FindFirstFileA(JoinPath(folder, "*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const base::UniqueFind search(FindFirstFileA(JoinPath(folder, "*.*").c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE)
         return;
     do {
         const std::string name = found.cFileName;
@@ -47,8 +47,7 @@ void ListFilesWithExt(std::vector<std::string>& target, const std::string& folde
             InsertSorted(target, name);
         else
             target.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
 }
 
 void LoadCategories(TCheckItems& categoryList, TObjectHash& categories) {

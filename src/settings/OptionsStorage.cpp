@@ -1,10 +1,9 @@
 // Where the settings live between runs: a text value in the current user's
 // registry, or "Config.cfg" beside the executable.
+#include "settings/OptionsStorage.h"
+
 #include "base/Files.h"
 #include "base/WinApi.h"
-#include "settings/ObjectForms.h"
-#include "settings/OptionsFile.h"
-#include "settings/kvOptions.h"
 
 #include <vector>
 
@@ -14,10 +13,6 @@ struct KeyCloser {
     void operator()(HKEY key) const noexcept { RegCloseKey(key); }
 };
 using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, KeyCloser>;
-
-HKEY RootOf(TRootKey) {
-    return HKEY_CURRENT_USER;
-}
 
 // The leading backslash only says the path starts at the root key.
 std::string SubKey(const std::string& path) {
@@ -54,45 +49,46 @@ std::string ReadText(HKEY key, const std::string& name) {
 
 } // namespace
 
-void TOptions::Load() {
-    // Whatever goes wrong, the defaults and the entries read so far stay.
-    try {
-        if (UseRegistry) {
-            HKEY raw = nullptr;
-            if (RegOpenKeyExA(RootOf(RootKey), SubKey(RegistryKey).c_str(), 0, KEY_ALL_ACCESS,
-                              &raw) != ERROR_SUCCESS)
-                return;
-            const UniqueKey key(raw);
-            const std::string text = ReadText(key.get(), RegistryValue);
-            if (!text.empty())
-                LoadFromText(text);
-        } else if (base::IsExistingFile(ConfigFile)) {
-            const std::string file = ReadWholeFile(ConfigFile);
-            ApplyBinaryForm(ConfigFileForm(file), *this);
-        }
-    } catch (...) {
-    }
+std::string TSystemOptionsStore::ReadRegistryText(const std::string& key,
+                                                  const std::string& value) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_ALL_ACCESS, &raw) !=
+        ERROR_SUCCESS)
+        return {};
+    const UniqueKey opened(raw);
+    return ReadText(opened.get(), value);
 }
 
-void TOptions::Save() {
-    const HKEY root = RootOf(RootKey);
-    const std::string subKey = SubKey(RegistryKey);
-    // The new store is written first; the old one goes only once that worked,
-    // so a failed write never loses both.
-    if (UseRegistry) {
-        HKEY raw = nullptr;
-        if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &raw,
-                            nullptr) != ERROR_SUCCESS)
-            return;
-        const UniqueKey key(raw);
-        const std::string text = SaveToText();
-        if (RegSetValueExA(key.get(), RegistryValue.c_str(), 0, REG_SZ,
-                           reinterpret_cast<const BYTE*>(text.c_str()),
-                           static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
-            throw Exception("Failed to set data for '" + RegistryValue + "'");
-        DeleteFileA(ConfigFile.c_str());
-    } else {
-        WriteFileAtomically(ConfigFile, BuildConfigFile(WriteBinaryForm(*this)));
-        RegDeleteTreeA(root, subKey.c_str());
-    }
+bool TSystemOptionsStore::WriteRegistryText(const std::string& key, const std::string& value,
+                                            const std::string& text) {
+    HKEY raw = nullptr;
+    if (RegCreateKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                        nullptr, &raw, nullptr) != ERROR_SUCCESS)
+        return false;
+    const UniqueKey created(raw);
+    if (RegSetValueExA(created.get(), value.c_str(), 0, REG_SZ,
+                       reinterpret_cast<const BYTE*>(text.c_str()),
+                       static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
+        throw Exception("Failed to set data for '" + value + "'");
+    return true;
+}
+
+void TSystemOptionsStore::RemoveRegistryKey(const std::string& key) {
+    RegDeleteTreeA(HKEY_CURRENT_USER, SubKey(key).c_str());
+}
+
+bool TSystemOptionsStore::HasFile(const std::string& path) {
+    return base::IsExistingFile(path);
+}
+
+std::string TSystemOptionsStore::ReadFileBytes(const std::string& path) {
+    return ReadWholeFile(path);
+}
+
+void TSystemOptionsStore::WriteFileBytes(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, bytes);
+}
+
+void TSystemOptionsStore::RemoveFile(const std::string& path) {
+    DeleteFileA(path.c_str());
 }

@@ -2,13 +2,42 @@
 
 #include "base/Paths.h"
 #include "settings/ObjectForms.h"
+#include "settings/OptionsFile.h"
 
 TOptions* Options = nullptr;
 
-TOptions::TOptions(const std::string& exePath, const FileProbe& isFile)
-    : ConfigFile(ExtractFilePath(exePath) + "Config.cfg") {
-    UseRegistry = !isFile(ConfigFile);
+TOptions::TOptions(const std::string& exePath, TOptionsStore& store)
+    : ConfigFile(ExtractFilePath(exePath) + "Config.cfg"), store_(store) {
+    UseRegistry = !store_.HasFile(ConfigFile);
     SetDefaults();
+}
+
+void TOptions::Load() {
+    // Whatever goes wrong, the defaults and the entries read so far stay.
+    try {
+        if (UseRegistry) {
+            const std::string text = store_.ReadRegistryText(RegistryKey, RegistryValue);
+            if (!text.empty())
+                LoadFromText(text);
+        } else if (store_.HasFile(ConfigFile)) {
+            const std::string file = store_.ReadFileBytes(ConfigFile);
+            ApplyBinaryForm(ConfigFileForm(file), *this);
+        }
+    } catch (...) {
+    }
+}
+
+void TOptions::Save() {
+    // The new store is written first; the old one goes only once that worked,
+    // so a failed write never loses both.
+    if (UseRegistry) {
+        if (!store_.WriteRegistryText(RegistryKey, RegistryValue, SaveToText()))
+            return;
+        store_.RemoveFile(ConfigFile);
+    } else {
+        store_.WriteFileBytes(ConfigFile, BuildConfigFile(WriteBinaryForm(*this)));
+        store_.RemoveRegistryKey(RegistryKey);
+    }
 }
 
 void TOptions::SetDefaults() {

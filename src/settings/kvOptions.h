@@ -5,7 +5,6 @@
 #include "ui/Font.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,13 +14,35 @@ enum TBannerPosition : std::int32_t { bpCursor = 0, bpCenter = 1, bpCustom = 2 }
 
 enum class TRootKey { CurrentUser };
 
+// The two places the record lives between runs, as the platform keeps them: a
+// text value under the current user's registry key, and a file beside the
+// executable. Paths and texts are ANSI code page bytes.
+class TOptionsStore {
+public:
+    // The value's text up to its first NUL; "" when the key, the value or its
+    // data is missing. Raises when the value cannot be read or is not text.
+    virtual std::string ReadRegistryText(const std::string& key, const std::string& value) = 0;
+    // false when the key can be neither opened nor created, and nothing was
+    // written; raises when the value cannot be set.
+    virtual bool WriteRegistryText(const std::string& key, const std::string& value,
+                                   const std::string& text) = 0;
+    virtual void RemoveRegistryKey(const std::string& key) = 0;
+    // True for an existing file; a folder of that name is not one.
+    virtual bool HasFile(const std::string& path) = 0;
+    virtual std::string ReadFileBytes(const std::string& path) = 0;
+    // Replaces the file as a whole or leaves it as it was.
+    virtual void WriteFileBytes(const std::string& path, std::string_view bytes) = 0;
+    virtual void RemoveFile(const std::string& path) = 0;
+
+protected:
+    ~TOptionsStore() = default;
+};
+
 class TOptions {
 public:
-    using FileProbe = std::function<bool(const std::string& path)>;
-
     // exePath: full path of the running executable (ANSI code page bytes).
-    // isFile: true for an existing file; a folder must answer false.
-    TOptions(const std::string& exePath, const FileProbe& isFile);
+    // store: where Load and Save find the stores; it outlives the record.
+    TOptions(const std::string& exePath, TOptionsStore& store);
 
     void SetDefaults();
 
@@ -54,6 +75,7 @@ public:
     const std::string ConfigFile;
 
 private:
+    TOptionsStore& store_;
     TFont bannerFont_;
 };
 

@@ -23,7 +23,7 @@ TApplication::TApplication(HINSTANCE instance)
     : instance_(instance), title_(TitleForExePath(base::ExeNameWide())) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &TApplication::WindowProc;
+    wc.lpfnWndProc = &BoundWindowProc<TApplication>;
     wc.hInstance = instance_;
     wc.hIcon = LoadIconW(instance_, L"MAINICON");
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
@@ -33,15 +33,17 @@ TApplication::TApplication(HINSTANCE instance)
     // gives the owned forms one shared taskbar button while it is shown.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    handle_.reset(
-        CreateWindowExW(0, kClassName, title_.c_str(),
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y,
-                        0, 0, nullptr, nullptr, instance_, this));
+    // Known before the window exists: its first messages already run in the guard.
     Application = this;
+    // The window procedure takes the handle at WM_NCCREATE.
+    CreateWindowExW(0, kClassName, title_.c_str(),
+                    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPSIBLINGS, x, y, 0,
+                    0, nullptr, nullptr, instance_, this);
 }
 
 TApplication::~TApplication() {
     DestroyForms();
+    handle_.reset();
     Application = nullptr;
 }
 
@@ -161,35 +163,36 @@ void TApplication::UpdateTaskbarButton() {
         ShowWindow(h, SW_HIDE);
 }
 
-LRESULT CALLBACK TApplication::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    TApplication* app = Application;
-    if (!app)
-        return DefWindowProcW(hwnd, msg, wp, lp);
+void TApplication::WindowGone(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    (void)handle_.release();
+}
+
+LRESULT TApplication::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
         if (wp)
-            app->EndSession();
+            EndSession();
         return 0;
     case WM_CLOSE:
         // "Close window" on the taskbar button asks the main form, as its own close box would.
-        if (TForm* main = app->MainForm())
-            app->Guarded([main] { main->Close(); });
+        if (TForm* main = MainForm())
+            main->Close();
         return 0;
     case WM_SETFOCUS:
         // The zero-size window never keeps the focus; it passes it to the form
         // the user worked in last.
-        if (app->lastActive_ && IsWindowVisible(app->lastActive_) &&
-            IsWindowEnabled(app->lastActive_)) {
-            SetActiveWindow(app->lastActive_);
+        if (lastActive_ && IsWindowVisible(lastActive_) && IsWindowEnabled(lastActive_)) {
+            SetActiveWindow(lastActive_);
             return 0;
         }
         break;
     default:
         break;
     }
-    return DefWindowProcW(hwnd, msg, wp, lp);
+    return DefaultMessage(Handle(), msg, wp, lp);
 }
 
 } // namespace ui

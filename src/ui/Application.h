@@ -2,6 +2,7 @@
 // The application object: the hidden application window that carries the
 // program's one taskbar button, the forms it owns, the run loop and the error box.
 
+#include "ui/Dispatch.h"
 #include "ui/Win32.h"
 
 #include <exception>
@@ -17,7 +18,7 @@ class TForm;
 // The executable's name without folder and extensions, lowered after its first letter.
 std::wstring TitleForExePath(const std::wstring& exePath);
 
-class TApplication {
+class TApplication : public TWindowTarget {
 public:
     explicit TApplication(HINSTANCE instance);
     ~TApplication();
@@ -84,7 +85,13 @@ private:
     };
     void Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal);
     void HandleMessage(MSG& msg);
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND hwnd) { handle_.reset(hwnd); }
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override {
+        return DefWindowProcW(hwnd, msg, wp, lp);
+    }
+    void WindowGone(HWND hwnd) override;
 
     HINSTANCE instance_;
     std::wstring title_;

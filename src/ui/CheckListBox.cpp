@@ -11,10 +11,8 @@ void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int ite
                 WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
                 spec);
-    const UniqueScreenDc dc(GetDC(nullptr));
     itemHeight_ = Scaled(itemHeight96);
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
-    SetWindowSubclass(Handle(), &TCheckListBox::SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TCheckListBox::Refresh() {
@@ -92,23 +90,21 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     return true;
 }
 
-LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                             DWORD_PTR self) {
-    auto* list = reinterpret_cast<TCheckListBox*>(self);
+LRESULT TCheckListBox::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         // The click selects the item first, then a click on its box toggles it.
-        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        const LRESULT result = TControl::WindowMessage(msg, wp, lp);
         const int x = static_cast<short>(LOWORD(lp));
-        const LRESULT hit = SendMessageW(hwnd, LB_ITEMFROMPOINT, 0, lp);
-        if (HIWORD(hit) == 0 && x < list->itemHeight_)
-            list->Toggle(LOWORD(hit));
+        const LRESULT hit = SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, lp);
+        if (HIWORD(hit) == 0 && x < itemHeight_)
+            Toggle(LOWORD(hit));
         return result;
     }
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
-            list->Toggle(list->ItemIndex());
+            Toggle(ItemIndex());
             return 0;
         }
         break;
@@ -116,13 +112,10 @@ LRESULT CALLBACK TCheckListBox::SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPA
         if (wp == L' ')
             return 0;
         break;
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, &TCheckListBox::SubclassProc, 1);
-        break;
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return TControl::WindowMessage(msg, wp, lp);
 }
 
 } // namespace ui

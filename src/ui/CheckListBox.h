@@ -34,9 +34,9 @@ public:
     void Command(WORD code, HWND sender) override;
     bool DrawItem(const DRAWITEMSTRUCT& item) override;
 
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
 private:
-    static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                         DWORD_PTR self);
     void Toggle(int index);
 
     TCheckItems items_;

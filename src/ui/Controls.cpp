@@ -4,12 +4,36 @@
 #include "base/TestHooks.h"
 #include "ui/Form.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <vector>
 
 namespace ui {
 
-TControl::~TControl() = default;
+TControl::~TControl() {
+    if (!handle_)
+        return;
+    // The window would outlive this object by a moment; it must not reach it.
+    const HWND window = handle_;
+    WindowGone(window);
+    DestroyWindow(window);
+}
+
+void TControl::WindowGone(HWND hwnd) {
+    if (!ownClass_)
+        UnsubclassWindow(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    handle_ = nullptr;
+}
+
+LRESULT TControl::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    return DefaultMessage(handle_, msg, wp, lp);
+}
+
+LRESULT TControl::DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return ownClass_ ? DefWindowProcW(hwnd, msg, wp, lp) : DefSubclassProc(hwnd, msg, wp, lp);
+}
 
 void TControl::CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
                            const TControlSpec& spec, DWORD exStyle) {
@@ -21,8 +45,13 @@ void TControl::CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), this);
     if (!hwnd)
         throw Exception("Cannot create control");
-    handle_.reset(hwnd);
     Claim(hwnd);
+    // A window of our own class was bound as it was created; a system
+    // control is subclassed into the same dispatch.
+    if (!ownClass_) {
+        handle_ = hwnd;
+        SubclassWindow(hwnd, *this);
+    }
     SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(parent.ParentFont()), FALSE);
 }
 
@@ -163,12 +192,11 @@ void TLabel::Create(TWinParent& parent, const TControlSpec& spec, DWORD style) {
     } else {
         // No width given: as large as its one line of text in its parent's font.
         const std::wstring text = Text();
-        HDC dc = GetDC(Handle());
-        const HGDIOBJ old = SelectObject(dc, parent.ParentFont());
+        const WindowDc dc(Handle());
+        const SelectedObject font(dc.get(), parent.ParentFont());
         RECT r{0, 0, 0, 0};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-        SelectObject(dc, old);
-        ReleaseDC(Handle(), dc);
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_SINGLELINE);
         size = {r.right, r.bottom};
     }
     SetWindowPos(Handle(), HWND_BOTTOM, 0, 0, size.cx, size.cy, flags);
@@ -214,8 +242,9 @@ UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor) {
     BITMAP info{};
     GetObjectW(bitmap.get(), sizeof info, &info);
     const UniqueScreenDc screen(GetDC(nullptr));
-    HDC dc = CreateCompatibleDC(screen.get());
-    const HGDIOBJ old = SelectObject(dc, bitmap.get());
+    const MemoryDc memory(screen.get());
+    const HDC dc = memory.get();
+    const SelectedObject picture(dc, bitmap.get());
     const COLORREF key = GetPixel(dc, 0, info.bmHeight - 1);
     RGBQUAD table[256];
     const UINT count = GetDIBColorTable(dc, 0, 256, table);
@@ -225,8 +254,6 @@ UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor) {
             table[i] = {GetBValue(ground), GetGValue(ground), GetRValue(ground), 0};
     }
     SetDIBColorTable(dc, 0, count, table);
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return bitmap;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Child controls and timers. Each owns its window or timer and releases it with
-// the object.
+// the object, unless the window went first with its parent.
 
+#include "ui/Dispatch.h"
 #include "ui/Win32.h"
 
 #include <functional>
@@ -29,13 +30,13 @@ struct TControlSpec {
     const char* text; // UTF-8
 };
 
-class TControl {
+class TControl : public TWindowTarget {
 public:
     virtual ~TControl();
     TControl(const TControl&) = delete;
     TControl& operator=(const TControl&) = delete;
 
-    HWND Handle() const { return handle_.get(); }
+    HWND Handle() const { return handle_; }
     // Disabling a control that holds the focus first passes the focus on.
     virtual void SetEnabled(bool enabled);
     bool Enabled() const;
@@ -54,6 +55,11 @@ public:
     virtual HBRUSH CtlColor(HDC dc) { return (void)dc, nullptr; }
     virtual bool DrawItem(const DRAWITEMSTRUCT& item) { return (void)item, false; }
 
+    // The control's own window messages. A system control is subclassed to
+    // receive them; what is not handled goes on to its own procedure.
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+
 protected:
     TControl() = default;
     void MoveFocusOff() const;
@@ -65,7 +71,18 @@ protected:
     }
 
 private:
-    UniqueWindow handle_;
+    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND hwnd) {
+        handle_ = hwnd;
+        ownClass_ = true;
+    }
+    void WindowGone(HWND hwnd) override;
+
+    // Not owned alone: the parent's destruction takes the window with it, and
+    // WM_NCDESTROY clears the handle, so that the object never destroys a
+    // window twice.
+    HWND handle_ = nullptr;
+    bool ownClass_ = false; // a window of our own class, bound at creation
 };
 
 // The control that Tab reaches from `from` inside the window `root`, forwards or

@@ -22,7 +22,7 @@ void RegisterContainerClass() {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = DefWindowProcW; // replaced per window once its object is known
+    wc.lpfnWndProc = &BoundWindowProc<TControl>;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
@@ -31,24 +31,15 @@ void RegisterContainerClass() {
 }
 
 int TextHeight(HWND window, HFONT font) {
-    HDC dc = GetDC(window);
-    const HGDIOBJ old = SelectObject(dc, font);
+    const WindowDc dc(window);
+    const SelectedObject selected(dc.get(), font);
     TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    GetTextMetricsW(dc.get(), &tm);
     return tm.tmHeight;
 }
 } // namespace
 
 // ---------------------------------------------------------------- containers
-
-TContainer::~TContainer() {
-    // The window outlives this part of the object by a moment; it must not
-    // reach it any more.
-    if (Handle())
-        SetWindowLongPtrW(Handle(), GWLP_USERDATA, 0);
-}
 
 void TContainer::CreateContainer(TWinParent& parent, const TControlSpec& spec, DWORD style) {
     RegisterContainerClass();
@@ -56,33 +47,23 @@ void TContainer::CreateContainer(TWinParent& parent, const TControlSpec& spec, D
     font_ = parent.ParentFont();
     CreateChild(parent, kContainerClass, WS_CLIPSIBLINGS | WS_GROUP | style, spec,
                 WS_EX_CONTROLPARENT);
-    SetWindowLongPtrW(Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ContainerProc));
 }
 
-LRESULT CALLBACK TContainer::ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    auto* self = static_cast<TContainer*>(
-        reinterpret_cast<TControl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
-    if (!self || !Application)
-        return DefWindowProcW(hwnd, msg, wp, lp);
+LRESULT TContainer::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     LRESULT result = 0;
-    bool handled = false;
-    Application->Guarded([&] {
-        if (RouteToControl(msg, wp, lp, result)) {
-            handled = true;
-        } else if (msg == WM_ENABLE) {
-            // What a container draws (a group's caption) follows its state.
-            InvalidateRect(hwnd, nullptr, TRUE);
-        } else if (msg == WM_PAINT) {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(hwnd, &ps);
-            RECT client;
-            GetClientRect(hwnd, &client);
-            self->Paint(dc, client);
-            EndPaint(hwnd, &ps);
-            handled = true;
-        }
-    });
-    return handled ? result : DefWindowProcW(hwnd, msg, wp, lp);
+    if (RouteToControl(msg, wp, lp, result))
+        return result;
+    if (msg == WM_ENABLE) {
+        // What a container draws (a group's caption) follows its state.
+        InvalidateRect(Handle(), nullptr, TRUE);
+    } else if (msg == WM_PAINT) {
+        const PaintDc dc(Handle());
+        RECT client;
+        GetClientRect(Handle(), &client);
+        Paint(dc.get(), client);
+        return 0;
+    }
+    return TControl::WindowMessage(msg, wp, lp);
 }
 
 void TPanel::Create(TWinParent& parent, const TControlSpec& spec, bool raised) {
@@ -205,7 +186,7 @@ void TRadioGroup::Create(TWinParent& parent, const TControlSpec& spec,
 }
 
 void TRadioGroup::Paint(HDC dc, const RECT& client) {
-    const HGDIOBJ old = SelectObject(dc, ParentFont());
+    const SelectedObject font(dc, ParentFont());
     SIZE size{};
     GetTextExtentPoint32W(dc, caption_.c_str(), static_cast<int>(caption_.size()), &size);
     RECT frame = client;
@@ -219,7 +200,6 @@ void TRadioGroup::Paint(HDC dc, const RECT& client) {
         ExtTextOutW(dc, at + 1, 0, ETO_OPAQUE, &text, caption_.c_str(),
                     static_cast<UINT>(caption_.size()), nullptr);
     }
-    SelectObject(dc, old);
 }
 
 void TRadioGroup::SetItemIndex(int index) {
@@ -280,7 +260,6 @@ void TSpinEdit::Create(TWinParent& parent, const TControlSpec& spec, TSpinRange 
     SendMessageW(arrows_, UDM_SETRANGE32, static_cast<WPARAM>(-1000), 1000);
     SendMessageW(arrows_, UDM_SETPOS32, 0, 0);
     FitValueBesideArrows();
-    SetWindowSubclass(Handle(), &TSpinEdit::EditProc, 1, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void TSpinEdit::FitValueBesideArrows() {
@@ -336,53 +315,48 @@ void TSpinEdit::Command(WORD code, HWND) {
         OnChange();
 }
 
-LRESULT CALLBACK TSpinEdit::EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                                     DWORD_PTR self) {
-    auto* spin = reinterpret_cast<TSpinEdit*>(self);
+LRESULT TSpinEdit::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_CHAR:
-        if (!IsSpinChar(static_cast<char16_t>(wp),
-                        static_cast<char16_t>(spin->decimalSeparator_))) {
+        if (!IsSpinChar(static_cast<char16_t>(wp), static_cast<char16_t>(decimalSeparator_))) {
             MessageBeep(0);
             return 0;
         }
         break;
     case WM_KEYDOWN:
         if (wp == VK_UP || wp == VK_DOWN) {
-            Application->Guarded([&] { spin->Step(wp == VK_UP ? 1 : -1); });
+            Step(wp == VK_UP ? 1 : -1);
             return 0;
         }
         break;
     case WM_NOTIFY: {
         const auto* change = reinterpret_cast<const NMUPDOWN*>(lp);
-        if (change->hdr.hwndFrom == spin->arrows_ &&
+        if (change->hdr.hwndFrom == arrows_ &&
             change->hdr.code == static_cast<UINT>(UDN_DELTAPOS)) {
-            if (GetFocus() != hwnd)
-                SetFocus(hwnd);
-            Application->Guarded([&] { spin->Step(change->iDelta > 0 ? 1 : -1); });
+            if (GetFocus() != Handle())
+                SetFocus(Handle());
+            Step(change->iDelta > 0 ? 1 : -1);
             return 1;
         }
         break;
     }
     case WM_KILLFOCUS: {
-        const LRESULT result = DefSubclassProc(hwnd, msg, wp, lp);
+        const LRESULT result = TControl::WindowMessage(msg, wp, lp);
         // Leaving the field for another control of its window brings a value
         // outside the range to its bound; the window losing the focus as a
         // whole (another program, hiding, shutdown) leaves the field as it is.
         const HWND next = reinterpret_cast<HWND>(wp);
-        if (!next || GetAncestor(next, GA_ROOT) != GetAncestor(hwnd, GA_ROOT))
+        if (!next || GetAncestor(next, GA_ROOT) != GetAncestor(Handle(), GA_ROOT))
             return result;
-        Application->Guarded([&] {
-            const std::int32_t value = spin->Value();
-            if (spin->range_.Bound(value) != value)
-                spin->SetValue(value);
-        });
+        const std::int32_t value = Value();
+        if (range_.Bound(value) != value)
+            SetValue(value);
         return result;
     }
     default:
         break;
     }
-    return DefSubclassProc(hwnd, msg, wp, lp);
+    return TControl::WindowMessage(msg, wp, lp);
 }
 
 // ---------------------------------------------------------------- track bar

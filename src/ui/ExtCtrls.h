@@ -15,8 +15,6 @@ namespace ui {
 // notifications on to them.
 class TContainer : public TControl, public TWinParent {
 public:
-    ~TContainer() override;
-
     HWND ParentHandle() const override { return Handle(); }
     HFONT ParentFont() const override { return font_; }
     int NextControlId() override { return parent_->NextControlId(); }
@@ -24,10 +22,9 @@ public:
 protected:
     void CreateContainer(TWinParent& parent, const TControlSpec& spec, DWORD style = 0);
     virtual void Paint(HDC dc, const RECT& client) { (void)dc, (void)client; }
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static LRESULT CALLBACK ContainerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
-
     TWinParent* parent_ = nullptr;
     HFONT font_ = nullptr;
 };
@@ -116,10 +113,9 @@ public:
     std::function<void()> OnChange;
 
     void Command(WORD code, HWND sender) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    static LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id,
-                                     DWORD_PTR self);
     void Step(int direction);
     void FitValueBesideArrows();
 

@@ -10,10 +10,6 @@
 namespace ui {
 
 namespace {
-TForm* FormOf(HWND hwnd) {
-    return reinterpret_cast<TForm*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-}
-
 UniqueFont CreateFormFont() {
     // The forms' own lettering: 8 points of the classic dialog face.
     LOGFONTW lf{};
@@ -35,7 +31,7 @@ void TForm::RegisterClassOnce() const {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
-    wc.lpfnWndProc = &TForm::StaticProc;
+    wc.lpfnWndProc = &BoundWindowProc<TForm>;
     wc.hInstance = Application->Instance();
     wc.hIcon = LoadIconW(Application->Instance(), L"MAINICON");
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
@@ -217,11 +213,11 @@ void TForm::RemoveTimer(UINT_PTR id) {
     timers_.erase(id);
 }
 
-LRESULT TForm::DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
-    return DefWindowProcW(Handle(), msg, wp, lp);
+LRESULT TForm::DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (IsTestDoor(msg) && TestBuild()) {
         TestDoor(msg);
         return 0;
@@ -288,28 +284,9 @@ LRESULT TForm::WndProc(UINT msg, WPARAM wp, LPARAM lp) {
     return DefaultProc(msg, wp, lp);
 }
 
-LRESULT CALLBACK TForm::StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        auto* form = static_cast<TForm*>(cs->lpCreateParams);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-        form->handle_.reset(hwnd);
-    }
-    TForm* form = FormOf(hwnd);
-    if (!form || !Application)
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    if (msg == WM_NCDESTROY) {
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-        (void)form->handle_.release();
-        return DefWindowProcW(hwnd, msg, wp, lp);
-    }
-    LRESULT result = 0;
-    bool failed = true;
-    Application->Guarded([&] {
-        result = form->WndProc(msg, wp, lp);
-        failed = false;
-    });
-    return failed ? 0 : result;
+void TForm::WindowGone(HWND hwnd) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    (void)handle_.release();
 }
 
 } // namespace ui

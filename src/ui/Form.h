@@ -3,6 +3,7 @@
 // to a member function.
 
 #include "ui/Controls.h"
+#include "ui/Dispatch.h"
 #include "ui/Win32.h"
 
 #include <map>
@@ -37,7 +38,7 @@ struct TFormSpec {
 // the focus (with none focused, the window gets its keys as system keys).
 bool IsPlainKeyDown(const MSG& msg, WPARAM key);
 
-class TForm : public TWinParent {
+class TForm : public TWinParent, public TWindowTarget {
 public:
     virtual ~TForm();
     TForm(const TForm&) = delete;
@@ -92,11 +93,16 @@ protected:
     // shipped program.
     virtual void TestDoor(unsigned door) { (void)door; }
 
-    virtual LRESULT WndProc(UINT msg, WPARAM wp, LPARAM lp);
-    LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp);
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override;
+    LRESULT DefaultProc(UINT msg, WPARAM wp, LPARAM lp) {
+        return DefaultMessage(Handle(), msg, wp, lp);
+    }
 
 private:
-    static LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Bind(HWND hwnd) { handle_.reset(hwnd); }
+    void WindowGone(HWND hwnd) override;
     void RegisterClassOnce() const;
     void ReturnActivation() const;
 

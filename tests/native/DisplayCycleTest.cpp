@@ -1,4 +1,5 @@
 #include "banner/DisplayCycle.h"
+#include "MemoryOptionsStore.h"
 #include "base/Exception.h"
 #include "settings/kvOptions.h"
 
@@ -49,8 +50,10 @@ TEST(BannerArithmeticTest, OpacityAndPeriods) {
 
 // A banner whose window, timers and clock are simulated: time advances by
 // hand and the timers tick as window timers would.
-class TFakeBanner : public TDisplayCycle {
+class TFakeBanner : public TBannerWindow {
 public:
+    explicit TFakeBanner(const TCycleSettings& settings) { cycle.Settings = settings; }
+    TDisplayCycle cycle{*this};
     struct Timer {
         unsigned period = 0;
         bool on = false;
@@ -84,9 +87,9 @@ public:
             now = next->due;
             next->due += next->period;
             if (next == &main)
-                MainTimerTimer();
+                cycle.MainTimerTimer();
             else
-                AddTimerTimer();
+                cycle.AddTimerTimer();
         }
         now = until;
     }
@@ -97,7 +100,9 @@ public:
                 shown.push_back(e.substr(5));
         return shown;
     }
-    void Preview() { ApplyOpacity(); }
+    void StartShow() { cycle.StartShow(); }
+    void StopShow() { cycle.StopShow(); }
+    void Preview() { cycle.ApplyOpacity(); }
     void OpenPlacement() {
         placementControls = true;
         ordinaryVisible = true;
@@ -146,12 +151,11 @@ private:
 class DisplayCycleTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        options_ =
-            std::make_unique<TOptions>("C:\\T.exe", [](const std::string&) { return false; });
-        Options = options_.get();
+        // The program's defaults, as a new options record has them.
+        TMemoryOptionsStore store;
+        settings = CycleSettingsOf(TOptions("C:\\T.exe", store));
     }
-    void TearDown() override { Options = nullptr; }
-    std::unique_ptr<TOptions> options_;
+    TCycleSettings settings;
     TAffirmationList abc{"A", "B", "C"};
 };
 
@@ -163,8 +167,8 @@ std::vector<std::string> Texts(const std::vector<std::string>& shown) {
 }
 
 TEST_F(DisplayCycleTest, FlashShowsTheSecondTextFirstAndNeverTheStartPick) {
-    TFakeBanner b;
-    b.Affirmations = &abc;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
     b.StartShow();
     EXPECT_FALSE(b.visible);
     EXPECT_FALSE(b.alphaOn);
@@ -179,10 +183,10 @@ TEST_F(DisplayCycleTest, FlashShowsTheSecondTextFirstAndNeverTheStartPick) {
 }
 
 TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
-    Options->Method = dmPermanent;
-    Options->Opacity = 300;
-    TFakeBanner b;
-    b.Affirmations = &abc;
+    settings.Method = dmPermanent;
+    settings.Opacity = 300;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
     b.StartShow();
     EXPECT_TRUE(b.visible);
     EXPECT_EQ(b.text, "A");
@@ -205,15 +209,15 @@ TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
     EXPECT_TRUE(b.alphaOn) << "alpha outlives the run";
     b.StartShow(); // a flash start switches it off
     EXPECT_TRUE(b.alphaOn);
-    Options->Method = dmFlash;
+    b.cycle.Settings.Method = dmFlash;
     b.StopShow();
     b.StartShow();
     EXPECT_FALSE(b.alphaOn);
 }
 
 TEST_F(DisplayCycleTest, RestartContinuesAndAShorterListWraps) {
-    TFakeBanner b;
-    b.Affirmations = &abc;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
     b.StartShow();    // A, unseen
     b.RunUntil(8100); // B, C
     b.StopShow();
@@ -222,20 +226,20 @@ TEST_F(DisplayCycleTest, RestartContinuesAndAShorterListWraps) {
     EXPECT_EQ(Texts(b.Shown()), (std::vector<std::string>{"B", "C", "B"}));
     TAffirmationList shorter{"X"};
     b.StopShow();
-    b.Affirmations = &shorter;
+    b.cycle.Affirmations = shorter;
     b.StartShow();
     b.RunUntil(20100);
     EXPECT_EQ(b.text, "X");
-    EXPECT_EQ(b.NextIndex, 1);
+    EXPECT_EQ(b.cycle.NextIndex, 1);
 }
 
 TEST_F(DisplayCycleTest, RandomPickUsesTheClockAndLeavesTheSequenceAlone) {
-    Options->Select = soRandom;
+    settings.Select = soRandom;
     TAffirmationList hundred;
     for (int i = 0; i < 100; ++i)
         hundred.push_back(std::to_string(i));
-    TFakeBanner b;
-    b.Affirmations = &hundred;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = hundred;
     b.msOfDay = 43200000;
     b.StartShow();
     b.RunUntil(4000);
@@ -245,18 +249,18 @@ TEST_F(DisplayCycleTest, RandomPickUsesTheClockAndLeavesTheSequenceAlone) {
     b.msOfDay = 0;
     b.RunUntil(12000);
     EXPECT_EQ(b.text, "0");
-    EXPECT_EQ(b.NextIndex, 0);
-    Options->Select = 7; // any other value is the sequential order
+    EXPECT_EQ(b.cycle.NextIndex, 0);
+    b.cycle.Settings.Select = 7; // any other value is the sequential order
     b.RunUntil(16000);
     EXPECT_EQ(b.text, "0");
-    EXPECT_EQ(b.NextIndex, 1);
+    EXPECT_EQ(b.cycle.NextIndex, 1);
 }
 
 TEST_F(DisplayCycleTest, AFlashLongerThanTheIntervalKeepsItsOwnEnd) {
-    Options->Interval = 1;
-    Options->Flash = 2500;
-    TFakeBanner b;
-    b.Affirmations = &abc;
+    settings.Interval = 1;
+    settings.Flash = 2500;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
     b.StartShow();
     b.RunUntil(7500);
     EXPECT_EQ(b.log, (std::vector<std::string>{"show B @1000", "show C @2000", "show A @3000",
@@ -274,43 +278,43 @@ TEST_F(DisplayCycleTest, PlacementsByPosition) {
                  {3, {357, 264}},
                  {-1, {357, 264}}};
     for (const Case& c : cases) {
-        Options->Position = c.position;
-        TFakeBanner b;
-        b.Affirmations = &abc;
+        settings.Position = c.position;
+        TFakeBanner b{settings};
+        b.cycle.Affirmations = abc;
         b.StartShow();
         b.RunUntil(4000);
         EXPECT_EQ(b.position, c.expected) << c.position;
     }
-    Options->Position = bpCursor;
-    TFakeBanner locked;
+    settings.Position = bpCursor;
+    TFakeBanner locked{settings};
     locked.cursorKnown = false;
-    locked.Affirmations = &abc;
+    locked.cycle.Affirmations = abc;
     locked.StartShow();
     locked.RunUntil(4000);
     EXPECT_EQ(locked.position, (TPoint{357, 264}));
 }
 
 TEST_F(DisplayCycleTest, OutOfRangeSettingsAreBoundedOrFallToTheRemainingCase) {
-    Options->Interval = 0;
-    Options->Flash = 400000000;
-    Options->Method = 5; // permanent
-    TFakeBanner b;
-    b.Affirmations = &abc;
+    settings.Interval = 0;
+    settings.Flash = 400000000;
+    settings.Method = 5; // permanent
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
     b.StartShow();
     EXPECT_EQ(b.main.period, 10u);
     EXPECT_EQ(b.add.period, 400000000u);
     EXPECT_TRUE(b.visible);
-    Options->Interval = -5;
-    Options->Flash = 0;
-    TFakeBanner c;
-    c.Affirmations = &abc;
+    settings.Interval = -5;
+    settings.Flash = 0;
+    TFakeBanner c{settings};
+    c.cycle.Affirmations = abc;
     c.StartShow();
     EXPECT_EQ(c.main.period, 10u);
     EXPECT_EQ(c.add.period, 10u);
 }
 
 TEST_F(DisplayCycleTest, PreviewStopAndMissingOrEmptyLists) {
-    TFakeBanner b;
+    TFakeBanner b{settings};
     b.Preview();
     EXPECT_TRUE(b.visible);
     EXPECT_TRUE(b.alphaOn);
@@ -324,9 +328,9 @@ TEST_F(DisplayCycleTest, PreviewStopAndMissingOrEmptyLists) {
     EXPECT_FALSE(b.visible);
     EXPECT_FALSE(b.ordinaryVisible);
     const TAffirmationList empty;
-    b.Affirmations = &empty;
+    b.cycle.Affirmations = empty;
     EXPECT_THROW(b.StartShow(), Exception);
-    Options->Select = soRandom;
+    b.cycle.Settings.Select = soRandom;
     EXPECT_THROW(b.StartShow(), Exception);
 }
 

@@ -1,5 +1,6 @@
 #include "settings/ObjectForms.h"
 #include "DefaultForms.h"
+#include "MemoryOptionsStore.h"
 #include "TestCodePages.h"
 #include "settings/OptionsFile.h"
 #include "settings/kvOptions.h"
@@ -32,7 +33,13 @@ protected:
     }
     void TearDown() override { SetSystemCodePage(nullptr); }
     static TOptions Fresh(bool useRegistry = true) {
-        return TOptions("C:\\T\\Tavimor.exe", [=](const std::string&) { return !useRegistry; });
+        static TMemoryOptionsStore registryStore;
+        static TMemoryOptionsStore fileStore = [] {
+            TMemoryOptionsStore store;
+            store.files["C:\\T\\Config.cfg"] = "";
+            return store;
+        }();
+        return TOptions("C:\\T\\Tavimor.exe", useRegistry ? registryStore : fileStore);
     }
 };
 

@@ -1,3 +1,6 @@
+#include "MemoryOptionsStore.h"
+#include "settings/ObjectForms.h"
+#include "settings/OptionsFile.h"
 #include "settings/kvOptions.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +10,8 @@
 namespace {
 
 TEST(OptionsTest, FreshRecordHoldsTheDefaults) {
-    std::vector<std::string> probed;
-    const TOptions o("C:\\Program Files\\Tavimor\\Tavimor.exe", [&](const std::string& p) {
-        probed.push_back(p);
-        return false;
-    });
-    EXPECT_EQ(probed, std::vector<std::string>{"C:\\Program Files\\Tavimor\\Config.cfg"});
+    TMemoryOptionsStore store;
+    const TOptions o("C:\\Program Files\\Tavimor\\Tavimor.exe", store);
     EXPECT_TRUE(o.UseRegistry);
     EXPECT_EQ(o.Interval, 4);
     EXPECT_EQ(o.Flash, 20);
@@ -37,17 +36,22 @@ TEST(OptionsTest, ConfigFileBesideTheExecutable) {
         {"\\\\server\\share\\T.exe", "\\\\server\\share\\Config.cfg"},
         {"Tavimor.exe", "Config.cfg"},
     };
+    TMemoryOptionsStore store;
     for (const Case& c : cases)
-        EXPECT_EQ(TOptions(c.exe, [](const std::string&) { return false; }).ConfigFile, c.config);
+        EXPECT_EQ(TOptions(c.exe, store).ConfigFile, c.config);
 }
 
 TEST(OptionsTest, AnExistingConfigFileChoosesTheFileStore) {
-    const TOptions o("C:\\T\\Tavimor.exe", [](const std::string&) { return true; });
-    EXPECT_FALSE(o.UseRegistry);
+    TMemoryOptionsStore store;
+    store.files["C:\\T\\Config.cfg"] = "";
+    EXPECT_FALSE(TOptions("C:\\T\\Tavimor.exe", store).UseRegistry);
+    EXPECT_TRUE(TOptions("C:\\U\\Tavimor.exe", store).UseRegistry) << "another folder's file";
 }
 
 TEST(OptionsTest, SetDefaultsLeavesPositionFontAndStoreAlone) {
-    TOptions o("C:\\T\\Tavimor.exe", [](const std::string&) { return true; });
+    TMemoryOptionsStore store;
+    store.files["C:\\T\\Config.cfg"] = "";
+    TOptions o("C:\\T\\Tavimor.exe", store);
     TFont font;
     font.SetName("Arial");
     o.SetBannerFont(font);
@@ -69,7 +73,8 @@ TEST(OptionsTest, SetDefaultsLeavesPositionFontAndStoreAlone) {
 }
 
 TEST(OptionsTest, BannerFontIsACopy) {
-    TOptions o("C:\\T\\Tavimor.exe", [](const std::string&) { return false; });
+    TMemoryOptionsStore store;
+    TOptions o("C:\\T\\Tavimor.exe", store);
     TFont dialogFont;
     dialogFont.SetName("Verdana");
     dialogFont.Height = -30;
@@ -78,6 +83,63 @@ TEST(OptionsTest, BannerFontIsACopy) {
     dialogFont.Height = -8;
     EXPECT_EQ(o.BannerFont().Name(), "Verdana");
     EXPECT_EQ(o.BannerFont().Height, -30);
+}
+
+// Saving writes the store the record names first and removes the other only
+// once that worked; loading reads the named store and keeps the defaults
+// whatever goes wrong.
+TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
+    const std::string exe = "C:\\T\\Tavimor.exe", file = "C:\\T\\Config.cfg";
+    const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
+    struct Case {
+        const char* name;
+        bool useRegistry, refuseKey, refuseValue, refuseFile;
+        bool throws, registryWritten, fileWritten, registryKept, fileKept;
+    } cases[] = {
+        {"registry", true, false, false, false, false, true, false, false, false},
+        {"file", false, false, false, false, false, false, true, false, false},
+        {"registry key refused", true, true, false, false, false, false, false, true, true},
+        {"registry value refused", true, false, true, false, true, false, false, true, true},
+        {"file refused", false, false, false, true, true, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        TMemoryOptionsStore store;
+        store.values[value] = "old";
+        store.files[file] = "old";
+        TOptions o(exe, store);
+        o.UseRegistry = c.useRegistry;
+        o.Interval = 9;
+        store.refuseKey = c.refuseKey;
+        store.refuseValue = c.refuseValue;
+        store.refuseFile = c.refuseFile;
+        if (c.throws)
+            EXPECT_THROW(o.Save(), Exception) << c.name;
+        else
+            EXPECT_NO_THROW(o.Save()) << c.name;
+        const std::string text = store.values.count(value) ? store.values[value] : "";
+        const std::string bytes = store.files.count(file) ? store.files[file] : "";
+        EXPECT_EQ(text == o.SaveToText(), c.registryWritten) << c.name;
+        EXPECT_EQ(text == "old", c.registryKept) << c.name;
+        EXPECT_EQ(bytes == BuildConfigFile(WriteBinaryForm(o)), c.fileWritten) << c.name;
+        EXPECT_EQ(bytes == "old", c.fileKept) << c.name;
+        if (c.registryWritten || c.fileWritten) {
+            store.refuseKey = false;
+            TOptions again(exe, store);
+            EXPECT_EQ(again.UseRegistry, c.useRegistry) << c.name;
+            again.Load();
+            EXPECT_EQ(again.Interval, 9) << c.name;
+        }
+    }
+    // Junk in either store leaves the defaults; nothing escapes the load.
+    TMemoryOptionsStore junk;
+    junk.values[value] = "object X: TOptions\r\n  Interval = \r\nend";
+    TOptions fromRegistry(exe, junk);
+    EXPECT_NO_THROW(fromRegistry.Load());
+    EXPECT_EQ(fromRegistry.Interval, 4);
+    junk.files[file] = "not a config file";
+    TOptions fromFile(exe, junk);
+    EXPECT_NO_THROW(fromFile.Load());
+    EXPECT_EQ(fromFile.Interval, 4);
 }
 
 } // namespace

@@ -33,12 +33,11 @@ RECT InParent(HWND h) {
 
 SIZE TextSize(HWND h, const std::wstring& text) {
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(h, WM_GETFONT, 0, 0));
-    HDC dc = GetDC(h);
-    const HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    const ui::WindowDc dc(h);
+    const ui::SelectedObject selected(dc.get(), font ? font : GetStockObject(DEFAULT_GUI_FONT));
     RECT r{0, 0, 0, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(h, dc);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &r,
+              DT_CALCRECT | DT_SINGLELINE);
     return {r.right, r.bottom};
 }
 

@@ -134,3 +134,19 @@ TEST_F(ValueControlsTest, OnlyTheActivePageShowsAndTheSheetsLieInsideTheTabs) {
 }
 
 } // namespace
+
+// The form's window takes its controls' windows with it; each control lets go
+// of its handle then, so that none is destroyed a second time by its object.
+TEST_F(ValueControlsTest, ControlsLetGoOfTheWindowsTheirFormTookAlong) {
+    const std::pair<const char*, const ui::TControl*> controls[] = {
+        {"pages", &form->pages}, {"sheet", &form->second}, {"group", &form->group},
+        {"spin", &form->spin},   {"track", &form->track},
+    };
+    for (const auto& [name, control] : controls)
+        ASSERT_TRUE(IsWindow(control->Handle())) << name;
+    const HWND spinWindow = form->spin.Handle();
+    form->Destroy();
+    EXPECT_FALSE(IsWindow(spinWindow));
+    for (const auto& [name, control] : controls)
+        EXPECT_EQ(control->Handle(), nullptr) << name;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The one way a window message reaches an object of the window layer: the
+// application window, every form and every control. Each window is bound to
+// its object once, and every message runs inside the application's guard, so
+// that an error escaping a handler is shown and the program runs on.
+
+#include "ui/Win32.h"
+
+namespace ui {
+
+class TWindowTarget {
+public:
+    // A message of the bound window; what the object leaves alone it passes to
+    // DefaultMessage.
+    virtual LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) = 0;
+    // What the window does by itself: the default procedure, or the system
+    // control's own procedure under a subclass.
+    virtual LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) = 0;
+    // The window is going for good (WM_NCDESTROY): the object lets go of it
+    // and is never called for it again.
+    virtual void WindowGone(HWND hwnd) = 0;
+
+protected:
+    ~TWindowTarget() = default;
+};
+
+// Delivers one message inside the guard; a message whose handler failed
+// answers 0.
+LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+// The procedure of every window class of ours: the object given as the
+// creation parameter is bound at WM_NCCREATE, before any other message can
+// reach it, and found again through the window's user data.
+template <class Target>
+LRESULT CALLBACK BoundWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* bound = static_cast<Target*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bound));
+        bound->Bind(hwnd);
+    }
+    auto* target = reinterpret_cast<Target*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    return target ? Dispatch(*target, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
+}
+
+// Sends a system control's messages to its object through the same dispatch,
+// until the window goes or the subclass is taken away.
+void SubclassWindow(HWND hwnd, TWindowTarget& target);
+void UnsubclassWindow(HWND hwnd);
+
+} // namespace ui

@@ -1,0 +1,52 @@
+#pragma once
+// The settings' stores kept in memory, with refusals on demand.
+
+#include "base/Exception.h"
+#include "settings/kvOptions.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+class TMemoryOptionsStore final : public TOptionsStore {
+public:
+    std::map<std::string, std::string> values; // "key|value" -> text
+    std::set<std::string> keys;
+    std::map<std::string, std::string> files;
+    bool refuseKey = false;   // the key can be neither opened nor created
+    bool refuseValue = false; // the value cannot be set
+    bool refuseFile = false;  // the file cannot be written
+
+    std::string ReadRegistryText(const std::string& key, const std::string& value) override {
+        const auto it = values.find(key + "|" + value);
+        return refuseKey || it == values.end() ? std::string() : it->second;
+    }
+    bool WriteRegistryText(const std::string& key, const std::string& value,
+                           const std::string& text) override {
+        if (refuseKey)
+            return false;
+        keys.insert(key);
+        if (refuseValue)
+            throw Exception("Failed to set data for '" + value + "'");
+        values[key + "|" + value] = text;
+        return true;
+    }
+    void RemoveRegistryKey(const std::string& key) override {
+        keys.erase(key);
+        for (auto it = values.begin(); it != values.end();)
+            it = it->first.rfind(key + "|", 0) == 0 ? values.erase(it) : std::next(it);
+    }
+    bool HasFile(const std::string& path) override { return files.count(path) != 0; }
+    std::string ReadFileBytes(const std::string& path) override {
+        const auto it = files.find(path);
+        if (it == files.end())
+            throw Exception("Cannot open file " + path);
+        return it->second;
+    }
+    void WriteFileBytes(const std::string& path, std::string_view bytes) override {
+        if (refuseFile)
+            throw Exception("Cannot create file " + path);
+        files[path] = std::string(bytes);
+    }
+    void RemoveFile(const std::string& path) override { files.erase(path); }
+};
