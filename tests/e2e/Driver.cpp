@@ -202,14 +202,13 @@ std::wstring Program::ExitThroughErrorBox() const {
     return text;
 }
 
-void Program::LogOff() {
+void Program::LogOff(LPARAM reason) {
     const std::vector<HWND> windows = TopLevelWindows();
     DWORD_PTR answer = 0;
     for (HWND h : windows)
-        SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000,
-                            &answer);
+        SendMessageTimeoutW(h, WM_QUERYENDSESSION, 0, reason, SMTO_NORMAL, 10000, &answer);
     for (HWND h : windows)
-        SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_NORMAL, 20000, &answer);
+        SendMessageTimeoutW(h, WM_ENDSESSION, TRUE, reason, SMTO_NORMAL, 20000, &answer);
     if (Running())
         TerminateProcess(pi_.hProcess, 0xDEAD);
 }

@@ -63,10 +63,12 @@ public:
     // out, answers it with OK; returns its message ("" when none showed).
     std::wstring ExitThroughErrorBox() const;
 
-    // What the system does at log-off: every top-level window is asked, then
-    // told the session ends; when that returns the process is ended with 0xDEAD
-    // if it has not ended itself.
-    void LogOff();
+    // What the system does at log-off (or, with ENDSESSION_CLOSEAPP, what the
+    // restart manager does for an installer that replaces the program's
+    // files): every top-level window is asked, then told the session ends;
+    // when that returns the process is ended with 0xDEAD if it has not ended
+    // itself.
+    void LogOff(LPARAM reason = ENDSESSION_LOGOFF);
     // Ends the process at once, as a crash or the task manager would.
     void Kill() const;
     // Exit code, or STILL_ACTIVE when the time ran out.
