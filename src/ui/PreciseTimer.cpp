@@ -13,16 +13,12 @@ constexpr DWORD CREATE_WAITABLE_TIMER_HIGH_RESOLUTION = 0x00000002;
 } // namespace
 
 TPreciseTimer::~TPreciseTimer() {
+    // The thread waits on the timer and the event, so it ends before they close.
     if (thread_) {
-        SetEvent(quit_);
-        WaitForSingleObject(thread_, INFINITE);
-        CloseHandle(thread_);
+        SetEvent(quit_.get());
+        WaitForSingleObject(thread_.get(), INFINITE);
     }
     HoldFineTicks(false);
-    if (timer_)
-        CloseHandle(timer_);
-    if (quit_)
-        CloseHandle(quit_);
 }
 
 void TPreciseTimer::SetOwner(HWND owner, UINT message) {
@@ -34,14 +30,15 @@ bool TPreciseTimer::EnsureThread() {
     // Made at the first use, not at start-up: most runs may never flash.
     if (thread_)
         return true;
-    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                    TIMER_ALL_ACCESS);
+    timer_.reset(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                        TIMER_ALL_ACCESS));
     highResolution_ = timer_ != nullptr;
     if (!timer_)
-        timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    quit_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        timer_.reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+    if (!quit_)
+        quit_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (timer_ && quit_)
-        thread_ = CreateThread(nullptr, 0, &TPreciseTimer::Wait, this, 0, nullptr);
+        thread_.reset(CreateThread(nullptr, 0, &TPreciseTimer::Wait, this, 0, nullptr));
     return thread_ != nullptr;
 }
 
@@ -53,7 +50,7 @@ void TPreciseTimer::Start(unsigned milliseconds) {
     HoldFineTicks(!highResolution_);
     LARGE_INTEGER due{};
     due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000; // relative, 100 ns units
-    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+    if (!SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) {
         HoldFineTicks(false);
         throw Exception("Not enough timers available");
     }
@@ -64,7 +61,7 @@ void TPreciseTimer::Stop() {
     // A firing already posted carries an arming that no longer counts.
     armed_.store(armed_.load() + 1);
     if (timer_)
-        CancelWaitableTimer(timer_);
+        CancelWaitableTimer(timer_.get());
     running_ = false;
     HoldFineTicks(false);
 }
@@ -79,7 +76,7 @@ bool TPreciseTimer::Fired(WPARAM firing) {
 
 DWORD WINAPI TPreciseTimer::Wait(void* self) {
     auto* t = static_cast<TPreciseTimer*>(self);
-    const HANDLE handles[2] = {t->quit_, t->timer_};
+    const HANDLE handles[2] = {t->quit_.get(), t->timer_.get()};
     for (;;) {
         const DWORD got = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (got != WAIT_OBJECT_0 + 1)

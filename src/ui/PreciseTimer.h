@@ -41,9 +41,9 @@ private:
 
     HWND owner_ = nullptr;
     UINT message_ = 0;
-    HANDLE timer_ = nullptr;
-    HANDLE quit_ = nullptr;
-    HANDLE thread_ = nullptr;
+    base::UniqueHandle timer_;
+    base::UniqueHandle quit_;
+    base::UniqueHandle thread_; // ended by the destructor before the handles above close
     bool highResolution_ = false;
     bool running_ = false;
     bool fineTicks_ = false;

@@ -118,9 +118,17 @@ Program::Program(const std::wstring& exePath, WORD showCommand) {
     si.wShowWindow = showCommand;
     std::wstring commandLine = L"\"" + exePath + L"\"";
     const std::wstring dir = exePath.substr(0, exePath.find_last_of(L'\\'));
-    if (!CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        dir.c_str(), &si, &pi_))
-        throw std::runtime_error("cannot start the program");
+    // Wine now and then refuses to start a file copied a moment before (seen
+    // once in a fresh prefix); a start that is tried again a little later runs.
+    for (int attempt = 1;; ++attempt) {
+        if (CreateProcessW(exePath.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                           dir.c_str(), &si, &pi_))
+            break;
+        if (attempt == 5)
+            throw std::runtime_error("cannot start the program, error " +
+                                     std::to_string(GetLastError()));
+        Sleep(200);
+    }
 }
 
 Program::~Program() {

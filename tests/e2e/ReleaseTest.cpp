@@ -244,6 +244,13 @@ TEST_F(ReleaseTest, InstallUpgradeAndRemoveKeepWhatTheUserMade) {
     EXPECT_FALSE(FileExists(exe));
     EXPECT_FALSE(FileExists(Shortcut()));
     EXPECT_EQ(RunValue(), L"<none>");
+    HKEY setup = nullptr;
+    EXPECT_NE(
+        RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Kelvara\\Tavimor Setup", 0, KEY_READ, &setup),
+        ERROR_SUCCESS)
+        << "the installer's own key goes with it";
+    if (setup)
+        RegCloseKey(setup);
     EXPECT_EQ(Tree(dir), (std::set<std::wstring>{L"Afirmace\\Klid.tvm", L"Afirmace\\Moje.tvm",
                                                  L"Afirmace\\Pr\u00E1ce.tvm",
                                                  L"Afirmace\\Zdrav\u00ED.tvm", L"Config.cfg"}));
