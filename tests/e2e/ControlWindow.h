@@ -37,10 +37,14 @@ struct Running {
     HWND Tabs() const { return tabs.empty() ? nullptr : tabs.front(); }
     // Clicks the tab of a page, as the user picks a page.
     void ShowPage(Page page) const {
-        const RECT r = TabRect(program, Tabs(), page);
-        ClickAt(Tabs(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
-        // The page is there once the tabs say so; a busy machine may take a moment.
-        WaitFor([&] { return SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0) == page; }, 3000);
+        // The page is there once the tabs say so; a busy machine may take a
+        // moment, or lose a click that came while the window was still busy.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const RECT r = TabRect(program, Tabs(), page);
+            ClickAt(Tabs(), {(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+            if (WaitFor([&] { return SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0) == page; }, 3000))
+                break;
+        }
         Sleep(100);
     }
     HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
