@@ -6,11 +6,7 @@
 #include "settings/kvOptions.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 #include <vector>
 
 using forms::BinaryReader;

@@ -3,12 +3,10 @@
 
 #include "settings/FormStream.h"
 
-#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <vector>
 
 using forms::BinaryReader;
