@@ -31,14 +31,14 @@ unsigned TimerPeriod(std::int64_t milliseconds);
 
 class TOptions;
 
-// The settings a show runs with, taken when it starts; the opacity preview
-// takes the opacity alone.
+// The settings a show runs with, taken from the options when it starts (the
+// options hold the defaults); the opacity preview takes the opacity alone.
 struct TCycleSettings {
-    std::int32_t Interval = 4; // seconds between texts
-    std::int32_t Flash = 20;   // milliseconds a flash lasts
+    std::int32_t Interval = 0; // seconds between texts
+    std::int32_t Flash = 0;    // milliseconds a flash lasts
     std::int32_t Method = 0;   // a TDisplayMethod
     std::int32_t Select = 0;   // a TSelectOrder
-    std::int32_t Opacity = 150;
+    std::int32_t Opacity = 0;
     std::int32_t Position = 0; // a TBannerPosition
 };
 TCycleSettings CycleSettingsOf(const TOptions& options);

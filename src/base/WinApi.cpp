@@ -55,24 +55,26 @@ void InstallSystemCodePage() {
     SetSystemCodePage(&system);
 }
 
-std::wstring ExeNameWide() {
-    std::vector<wchar_t> buf(MAX_PATH);
+namespace {
+// The module file name through the wide or the ANSI call, in a buffer that
+// grows until the whole path fits.
+template <class Char, class Get> std::basic_string<Char> ModuleFileName(Get get) {
+    std::vector<Char> buf(MAX_PATH);
     for (;;) {
-        const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        const DWORD n = get(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n < buf.size())
-            return std::wstring(buf.data(), n);
+            return std::basic_string<Char>(buf.data(), n);
         buf.resize(buf.size() * 2);
     }
 }
+} // namespace
+
+std::wstring ExeNameWide() {
+    return ModuleFileName<wchar_t>(GetModuleFileNameW);
+}
 
 std::string ExeNameAnsi() {
-    std::vector<char> buf(MAX_PATH);
-    for (;;) {
-        const DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
-        if (n < buf.size())
-            return std::string(buf.data(), n);
-        buf.resize(buf.size() * 2);
-    }
+    return ModuleFileName<char>(GetModuleFileNameA);
 }
 
 bool IsExistingFile(const std::string& ansiPath) {

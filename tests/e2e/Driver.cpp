@@ -16,6 +16,11 @@ std::wstring TestBuildPath() {
     return self.substr(0, self.find_last_of(L'\\') + 1) + L"TavimorTest.exe";
 }
 
+std::string Narrow(const std::wstring& w) {
+    return base::WideToAnsi(w);
+}
+} // namespace
+
 void RemoveTree(const std::wstring& dir) {
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW((dir + L"\\*").c_str(), &fd);
@@ -36,11 +41,6 @@ void RemoveTree(const std::wstring& dir) {
     }
     RemoveDirectoryW(dir.c_str());
 }
-
-std::string Narrow(const std::wstring& w) {
-    return base::WideToAnsi(w);
-}
-} // namespace
 
 Sandbox::Sandbox() {
     wchar_t temp[MAX_PATH];

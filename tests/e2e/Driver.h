@@ -37,6 +37,8 @@ private:
 // A category file in the sandbox's "Afirmace", named with ANSI bytes as the
 // program names them.
 void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes);
+// A folder and everything in it, read-only files too.
+void RemoveTree(const std::wstring& dir);
 
 // Polls until the predicate holds or the time is up.
 bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000);

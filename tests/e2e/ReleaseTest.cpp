@@ -161,8 +161,8 @@ std::wstring FileVersion(const std::wstring& path) {
 const std::set<std::wstring> kShipped = {L"Tavimor.exe", L"Afirmace\\Klid.tvm",
                                          L"Afirmace\\Pr\u00E1ce.tvm", L"Afirmace\\Zdrav\u00ED.tvm"};
 
-// Leaves no product, no program folder and no start entry behind, before and
-// after each test.
+// Leaves no product, no program folder, no start entry and no settings
+// behind, before and after each test.
 class ReleaseTest : public ::testing::Test {
 protected:
     void SetUp() override { Clean(); }
@@ -172,15 +172,8 @@ protected:
             Msiexec(L"/x " + product + L" /qn");
         RemoveTree(InstallDir());
         RegDeleteKeyValueW(HKEY_CURRENT_USER, kRunKey, L"Tavimor");
-        SettingsKeyGuard::Remove();
     }
-    static void RemoveTree(const std::wstring& folder) {
-        for (const std::wstring& name : Tree(folder))
-            DeleteFileW((folder + L"\\" + name).c_str());
-        RemoveDirectoryW((folder + L"\\Afirmace").c_str());
-        RemoveDirectoryW(folder.c_str());
-    }
-    SettingsKeyGuard key_;
+    SettingsKeyGuard key_; // the settings, before and after
 };
 
 TEST_F(ReleaseTest, InstallUpgradeAndRemoveKeepWhatTheUserMade) {
