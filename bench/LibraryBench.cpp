@@ -41,7 +41,7 @@ std::string ReadAll(const std::string& path) {
 int main(int argc, char** argv) {
     const int files = argc > 1 ? atoi(argv[1]) : 1000;
     const int lines = argc > 2 ? atoi(argv[2]) : 1000;
-    const std::string folder = ExeFolder() + "Afirmace";
+    const std::string folder = base::WideToAnsi(ExeFolder()) + "Afirmace";
     CreateDirectoryA(folder.c_str(), nullptr);
     std::vector<std::string> paths;
     std::size_t total = 0;

@@ -24,11 +24,19 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # Wine maps Windows file names to Unix ones through the locale's character set:
-# without the Czech UTF-8 locale a name with "í" cannot even be created.
-if ! locale -a 2>/dev/null | grep -qix 'cs_CZ.utf8'; then
-  echo "setup: generating the cs_CZ.UTF-8 locale"
+# without a UTF-8 locale a name with "í" cannot even be created. The Czech one
+# gives the Central European code page (1250), the American one the Western
+# (1252) that the tests also run the program under.
+missing_locales=()
+for l in cs_CZ en_US; do
+  locale -a 2>/dev/null | grep -qix "$l.utf8" || missing_locales+=("$l")
+done
+if [ ${#missing_locales[@]} -gt 0 ]; then
+  echo "setup: generating the ${missing_locales[*]} UTF-8 locales"
   if [ "$(id -u)" != 0 ]; then SUDO=sudo; else SUDO=; fi
-  $SUDO sed -i 's/^# *cs_CZ.UTF-8 UTF-8/cs_CZ.UTF-8 UTF-8/' /etc/locale.gen
-  grep -q '^cs_CZ.UTF-8 UTF-8' /etc/locale.gen || echo 'cs_CZ.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  for l in "${missing_locales[@]}"; do
+    $SUDO sed -i "s/^# *$l.UTF-8 UTF-8/$l.UTF-8 UTF-8/" /etc/locale.gen
+    grep -q "^$l.UTF-8 UTF-8" /etc/locale.gen || echo "$l.UTF-8 UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+  done
   $SUDO locale-gen >/dev/null
 fi

@@ -21,4 +21,9 @@ cmake --build "$TAVIMOR_BUILD/win64" -j2
 echo "== tests under Wine"
 tavimor_prefix
 tavimor_display
+# One Wine session for the whole run: a program started in a session that is
+# up already starts about three seconds sooner than one that brings it up.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
 ctest --test-dir "$TAVIMOR_BUILD/win64" --output-on-failure -j2

@@ -35,7 +35,7 @@ void InitPlatformDefaults() {
 class ProcessObjects {
 public:
     void Create() {
-        options_ = std::make_unique<TOptions>(base::ExeNameAnsi(), store_);
+        options_ = std::make_unique<TOptions>(base::ExeNameWide(), store_);
         Options = options_.get();
         TAVIMOR_TEST_EVENT(("Options created, font height " +
                             std::to_string(Options->BannerFont().Height) + ", registry " +
@@ -45,7 +45,7 @@ public:
         TAVIMOR_TEST_EVENT("Options loaded");
         version_ = std::make_unique<TVersionInfo>();
         AppVersion = version_.get();
-        AppVersion->ReadFromFile("");
+        AppVersion->ReadFromFile({});
         TAVIMOR_TEST_EVENT("AppVersion read");
     }
 

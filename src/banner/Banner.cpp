@@ -351,7 +351,7 @@ void TfmBanner::TestDoor(unsigned command) {
     case kDoorStartShow: {
         TAffirmationList list;
         const std::string bytes =
-            ReadWholeFile(ExtractFilePath(base::ExeNameAnsi()) + "active-list.txt");
+            ReadWholeFile(ExtractFilePath(base::ExeNameWide()) + L"active-list.txt");
         std::size_t start = 0;
         while (start < bytes.size()) {
             std::size_t end = bytes.find("\r\n", start);

@@ -6,7 +6,7 @@
 #include <vector>
 
 struct TCheckItem {
-    std::string Text;
+    std::string Text; // UTF-8 (WTF-8 for a file name), as shown
     bool Checked = false;
 };
 using TCheckItems = std::vector<TCheckItem>;

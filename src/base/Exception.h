@@ -1,6 +1,6 @@
 #pragma once
-// The root of the program's own errors. Messages are byte strings in the ANSI
-// code page, like every text the program reads from disk.
+// The root of the program's own errors. Messages are UTF-8, so that a path or
+// a name outside the system's code page reaches the error box whole.
 
 #include <stdexcept>
 #include <string>

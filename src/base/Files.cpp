@@ -29,8 +29,8 @@ private:
 
 } // namespace
 
-std::string ReadWholeFile(const std::string& path) {
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+std::string ReadWholeFile(const std::wstring& path) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         throw EFOpenError(path);
@@ -76,8 +76,8 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 // The target itself rewritten: for a folder that takes no new file but lets
 // the user edit the files in it. Opened, not created, so that a hidden file
 // stays hidden and keeps its other attributes.
-void WriteInPlace(const std::string& path, std::string_view bytes) {
-    UniqueFile file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+void WriteInPlace(const std::wstring& path, std::string_view bytes) {
+    UniqueFile file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.Valid())
         throw EFCreateError(path);
@@ -89,14 +89,14 @@ void WriteInPlace(const std::string& path, std::string_view bytes) {
 
 } // namespace
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     // A read-only file is not to be replaced, as opening it for writing would fail.
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
         throw EFCreateError(path);
     // A name of this process's own beside the target: one open, no search for a
     // free name, and never a ".tvm" or ".cfg" that a listing would pick up.
-    const std::string tempPath = path + "." + std::to_string(GetCurrentProcessId()) + ".tmp";
+    const std::wstring tempPath = path + L"." + std::to_wstring(GetCurrentProcessId()) + L".tmp";
     // The new file is born with the attributes a user sets on the old one
     // (hidden, say), so the replacement has them from its first moment.
     constexpr DWORD kUsers =
@@ -106,7 +106,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     {
         UniqueFile file(TAVIMOR_TEST_REFUSES("temporary file")
                             ? INVALID_HANDLE_VALUE
-                            : CreateFileA(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
+                            : CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr,
                                           CREATE_ALWAYS, kept ? kept : FILE_ATTRIBUTE_NORMAL,
                                           nullptr));
         if (!file.Valid()) {
@@ -119,12 +119,12 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         written = file.Close() && written;
     }
     if (!written) {
-        DeleteFileA(tempPath.c_str());
+        DeleteFileW(tempPath.c_str());
         throw EStreamError("Stream write error");
     }
-    if (!MoveFileExA(tempPath.c_str(), path.c_str(),
+    if (!MoveFileExW(tempPath.c_str(), path.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(tempPath.c_str());
+        DeleteFileW(tempPath.c_str());
         throw EFCreateError(path);
     }
 }

@@ -29,3 +29,9 @@ inline std::string ExtractFilePath(const std::string& path) {
 inline std::string ExtractFileName(const std::string& path) {
     return ExtractFileName(std::string_view(path));
 }
+inline std::wstring ExtractFilePath(const std::wstring& path) {
+    return ExtractFilePath(std::wstring_view(path));
+}
+inline std::wstring ExtractFileName(const std::wstring& path) {
+    return ExtractFileName(std::wstring_view(path));
+}

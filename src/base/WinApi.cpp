@@ -55,30 +55,22 @@ void InstallSystemCodePage() {
     SetSystemCodePage(&system);
 }
 
-namespace {
-// The module file name through the wide or the ANSI call, in a buffer that
-// grows until the whole path fits.
-template <class Char, class Get> std::basic_string<Char> ModuleFileName(Get get) {
-    std::vector<Char> buf(MAX_PATH);
+namespace {} // namespace
+
+std::wstring ExeNameWide() {
+    // In a buffer that grows until the whole path fits: a long path may
+    // exceed MAX_PATH.
+    std::vector<wchar_t> buf(MAX_PATH);
     for (;;) {
-        const DWORD n = get(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+        const DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
         if (n < buf.size())
-            return std::basic_string<Char>(buf.data(), n);
+            return std::wstring(buf.data(), n);
         buf.resize(buf.size() * 2);
     }
 }
-} // namespace
 
-std::wstring ExeNameWide() {
-    return ModuleFileName<wchar_t>(GetModuleFileNameW);
-}
-
-std::string ExeNameAnsi() {
-    return ModuleFileName<char>(GetModuleFileNameA);
-}
-
-bool IsExistingFile(const std::string& ansiPath) {
-    const DWORD attributes = GetFileAttributesA(ansiPath.c_str());
+bool IsExistingFile(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 

@@ -27,10 +27,9 @@ void InstallSystemCodePage();
 
 // Full path of the running executable.
 std::wstring ExeNameWide();
-std::string ExeNameAnsi();
 
 // True for an existing file; a folder of that name is not one.
-bool IsExistingFile(const std::string& ansiPath);
+bool IsExistingFile(const std::wstring& path);
 
 struct HandleCloser {
     void operator()(HANDLE h) const noexcept {

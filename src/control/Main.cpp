@@ -2,6 +2,7 @@
 
 #include "banner/Banner.h"
 #include "base/TestHooks.h"
+#include "base/TextEncoding.h"
 #include "library/Affirmations.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
@@ -36,7 +37,22 @@ UINT TaskbarCreatedMessage() {
 
 const char kTitlePrefix[] = "Tavimor ";
 const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
-const char kHotKeyTaken[] = "Klávesová zkratka WIN+SPACE je již používána jinou aplikací";
+// Windows 8 and later keep Win+Space for switching the input language, so
+// the key of the first line is refused there; the second is free on them
+// (Win+Shift+Space and Win+Ctrl+Space switch languages too) and does the same.
+struct THotKey {
+    UINT modifiers;
+    UINT key;
+    const char* name;    // as the box names it
+    const char* tipName; // as the icon's tip names it
+};
+constexpr THotKey kHotKeys[] = {
+    {MOD_WIN, VK_SPACE, "WIN+SPACE", ""},
+    {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", "Win+Alt+Mezerník"},
+};
+std::string HotKeyTaken(const char* name) {
+    return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
+}
 const char kNothingChosen[] = "Není vybrána žádná afirmace!";
 
 const ui::TFormSpec kFrame{
@@ -57,8 +73,10 @@ const ui::TControlSpec kPageControl{0, 0, 281, 220, ""};
 const ui::TControlSpec kStart{10, 10, 75, 25, "&Start"};
 const ui::TControlSpec kStop{86, 10, 75, 25, "Sto&p"};
 const ui::TControlSpec kExit{163, 10, 89, 25, "E&xit"};
-// "Font"
-const ui::TControlSpec kFont{10, 23, 75, 25, "Změnit font ..."};
+// "Font". The button and the flash field stand a little wider and further
+// right than the classic bitmap face needed: the scalable dialog face that
+// draws every Czech letter on every system runs a few pixels longer.
+const ui::TControlSpec kFont{10, 23, 85, 25, "Změnit font ..."};
 const ui::TControlSpec kPanel1{8, 56, 249, 41, ""};
 const ui::TControlSpec kTestLabel{1, 1, 247, 39, "Text afirmace"}; // the panel inside its bevel
 // "Pozice"
@@ -68,7 +86,7 @@ const ui::TControlSpec kSetPosition{8, 104, 185, 25, "Nastavit pozici afirmace"}
 const ui::TControlSpec kLabel1{7, 13, 0, 0, "Interval v sekundách"}; // sized to its text
 const ui::TControlSpec kInterval{120, 8, 41, 22, ""};
 const ui::TControlSpec kLabel2{7, 55, 0, 0, "Doba bliknutí v milisekundách"};
-const ui::TControlSpec kFlash{158, 50, 49, 22, ""};
+const ui::TControlSpec kFlash{166, 50, 49, 22, ""};
 // "Afirmace"
 const ui::TControlSpec kList{8, 16, 169, 25, "Vybrat seznam ..."};
 const ui::TControlSpec kSelect{8, 48, 169, 49, "Vybírat afirmace "};
@@ -170,10 +188,7 @@ void TfmMain::FormCreate() {
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = kTrayMessage;
     TrayIconData.hIcon = LoadIconW(ui::Application->Instance(), L"MAINICON");
-    const std::string title = base::WideToAnsi(ui::Application->Title());
-    const std::size_t tip = std::min(title.size(), kTipLength);
-    std::memcpy(TrayIconData.szTip, title.data(), tip);
-    TrayIconData.szTip[tip] = '\0';
+    SetTrayTip(base::WideToAnsi(ui::Application->Title()));
     trayRetry_.SetInterval(kTrayRetryMs);
     trayRetry_.OnTimer = [this] { AddTrayIcon(); };
     saveTimer_.SetInterval(kSaveDelayMs);
@@ -184,6 +199,33 @@ void TfmMain::FormCreate() {
                         std::to_string(TrayIconData.uCallbackMessage) + " id " +
                         std::to_string(TrayIconData.uID) + " tip " + TrayIconData.szTip)
                            .c_str());
+}
+
+void TfmMain::RegisterHotKeyOrFallback() {
+    for (const THotKey& key : kHotKeys) {
+        if (!RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
+            continue;
+        TAVIMOR_TEST_EVENT((std::string("hot key ") + key.name).c_str());
+        if (*key.tipName) {
+            // The user learns from the icon which key brings the window back.
+            const std::wstring tip =
+                ui::Application->Title() + L" (" + base::Utf8ToWide(key.tipName) + L")";
+            SetTrayTip(base::WideToAnsi(tip));
+            Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
+            TAVIMOR_TEST_EVENT(("tray tip " + WideToWtf8(tip)).c_str());
+        }
+        return;
+    }
+    std::string text;
+    for (const THotKey& key : kHotKeys)
+        text += (text.empty() ? "" : "\n") + HotKeyTaken(key.name);
+    MessageBoxW(Handle(), base::Utf8ToWide(text).c_str(), ui::Application->Title().c_str(), MB_OK);
+}
+
+void TfmMain::SetTrayTip(const std::string& ansiTip) {
+    const std::size_t tip = std::min(ansiTip.size(), kTipLength);
+    std::memcpy(TrayIconData.szTip, ansiTip.data(), tip);
+    TrayIconData.szTip[tip] = '\0';
 }
 
 void TfmMain::AddTrayIcon() {
@@ -239,9 +281,7 @@ void TfmMain::FirstActivate() {
     title += AppVersion->VersionText();
     SetCaption(base::Utf8ToWide(title) + base::Utf8ToWide(kCreditSuffix));
 
-    if (!RegisterHotKey(Handle(), kHotKeyId, MOD_WIN, VK_SPACE))
-        MessageBoxW(Handle(), base::Utf8ToWide(kHotKeyTaken).c_str(),
-                    ui::Application->Title().c_str(), MB_OK);
+    RegisterHotKeyOrFallback();
 
     // Through the controls' own change behaviour: a value out of range comes
     // back bounded and is stored so.

@@ -78,6 +78,8 @@ private:
     void ShowInFront();
     void SetSampleFont(const TFont& font);
     void AddTrayIcon();
+    void SetTrayTip(const std::string& ansiTip);
+    void RegisterHotKeyOrFallback();
     void SettingsChanged();
     void SaveSettingsNow();
     void TestDoor(unsigned door) override;

@@ -168,7 +168,7 @@ void TfmAffirmations::ShowCategory() {
     const TEntryList& list = EntryListOf(selected);
     lbAffirmations.Clear();
     for (const TEntry& e : list.Entries)
-        lbAffirmations.Add(std::string(e.Text), e.Checked);
+        lbAffirmations.Add(DisplayText(list.Encoding, e.Text), e.Checked);
 }
 
 void TfmAffirmations::lbCategoriesClick() {
@@ -190,9 +190,10 @@ const TAffirmationList& TfmAffirmations::GetActiveList() {
     for (int i = 0; i < lbCategories.Count(); ++i) {
         if (!lbCategories.Checked(i))
             continue;
-        for (const TEntry& e : EntryListOf(i).Entries)
+        const TEntryList& list = EntryListOf(i);
+        for (const TEntry& e : list.Entries)
             if (e.Checked)
-                ActiveList->emplace_back(e.Text);
+                ActiveList->push_back(DisplayText(list.Encoding, e.Text));
     }
     return *ActiveList;
 }

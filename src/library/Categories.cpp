@@ -30,12 +30,12 @@ TParsedCategory ParseCategory(std::string bytes) {
     const std::size_t nul = text.find('\0');
     if (nul != std::string_view::npos) {
         text = text.substr(0, nul);
-        list.ReadUpToNul = true;
+        list.ReadInPart = true;
     }
     list.Entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     // The normal form: the marker alone on the first line when unchecked, one
     // entry on each line after it, every line ended by CR LF.
-    bool normal = !list.ReadUpToNul;
+    bool normal = !list.ReadInPart;
     bool firstLine = true;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
@@ -82,6 +82,22 @@ std::string WriteCategory(bool checked, const TEntryList& list) {
     return out;
 }
 
+TParsedCategory ReadCategory(std::string_view fileBytes) {
+    const TTextEncoding encoding = DetectEncoding(fileBytes);
+    bool dropped = false;
+    TParsedCategory parsed = ParseCategory(DecodeForParsing(encoding, fileBytes, &dropped));
+    parsed.List->Encoding = encoding;
+    if (dropped) {
+        parsed.List->ReadInPart = true;
+        parsed.NormalForm = false;
+    }
+    return parsed;
+}
+
+std::string CategoryFileBytes(bool checked, const TEntryList& list) {
+    return EncodeText(list.Encoding, WriteCategory(checked, list));
+}
+
 void TEntryList::NoteOnDisk(bool categoryChecked) {
     onDisk_ = true;
     diskCategoryChecked_ = categoryChecked;
@@ -99,41 +115,41 @@ bool TEntryList::IsOnDisk(bool categoryChecked) const {
     return true;
 }
 
-std::string ExeFolderOf(std::string path) {
-    while (path.size() > 2 && path.back() != '\\')
+std::wstring ExeFolderOf(std::wstring path) {
+    while (path.size() > 2 && path.back() != L'\\')
         path.pop_back();
     return path;
 }
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
     if (folder.empty())
         return name;
-    if (folder.back() == '\\' || (folder.size() == 2 && folder[1] == ':'))
+    if (folder.back() == L'\\' || (folder.size() == 2 && folder[1] == L':'))
         return folder + name;
-    return folder + "\\" + name;
+    return folder + L"\\" + name;
 }
 
 bool StartsWith(std::string_view prefix, std::string_view text) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }
 
-std::string ExtractFileExt(std::string_view path) {
+std::wstring ExtractFileExt(std::wstring_view path) {
     const std::size_t folder = FolderLength(path);
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot < folder)
+    const std::size_t dot = path.rfind(L'.');
+    if (dot == std::wstring_view::npos || dot < folder)
         return {};
-    return std::string(path.substr(dot));
+    return std::wstring(path.substr(dot));
 }
 
-std::string FileNameWithoutExt(std::string_view path) {
-    std::string name = ExtractFileName(path);
+std::wstring FileNameWithoutExt(std::wstring_view path) {
+    std::wstring name = ExtractFileName(path);
     name.resize(name.size() - ExtractFileExt(path).size());
     return name;
 }
 
-std::string AsciiUpper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+std::wstring AsciiUpper(std::wstring text) {
+    for (wchar_t& c : text)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
     return text;
 }

@@ -2,6 +2,7 @@
 // The category file format and the path rules of the affirmation library.
 
 #include "base/CheckItems.h"
+#include "base/TextEncoding.h"
 #include "library/Hashes.h"
 
 #include <cstdint>
@@ -25,9 +26,12 @@ public:
     // one block for a whole file rather than one per line.
     std::string Bytes;
     std::vector<TEntry> Entries;
-    // The file held a byte of value 0 and was read only up to it; writing it
-    // back would destroy the rest, so it is left as it is on disk.
-    bool ReadUpToNul = false;
+    // The encoding the file was written in; it is written back in it.
+    TTextEncoding Encoding = TTextEncoding::Cp1250;
+    // The file was read only in part (its text ended at a NUL, or a UTF-16
+    // file had an odd last byte); writing it back would destroy the rest, so
+    // it is left as it is on disk.
+    bool ReadInPart = false;
 
     // Records that the file on disk holds the normal form of the checks as
     // they are now; while they stay so, there is nothing to write.
@@ -40,7 +44,7 @@ private:
     std::vector<bool> diskChecks_;
 };
 
-// The texts a show takes its picks from, in list order.
+// The texts a show takes its picks from, in list order, as they are shown (UTF-8).
 using TAffirmationList = std::vector<std::string>;
 
 struct TParsedCategory {
@@ -50,17 +54,22 @@ struct TParsedCategory {
     std::unique_ptr<TEntryList> List;
 };
 
-// Lines end at CR LF, LF or CR; a byte of value 0 ends the text.
+// Lines end at CR LF, LF or CR; a byte of value 0 ends the text. The bytes
+// are text as the parser reads it (see DecodeForParsing).
 TParsedCategory ParseCategory(std::string bytes);
+// A category file's bytes as they are on disk, in whichever encoding.
+TParsedCategory ReadCategory(std::string_view fileBytes);
 // Normal form: the marker first when unchecked, one line per entry, CR LF after each.
 std::string WriteCategory(bool checked, const TEntryList& list);
+// The normal form in the list's own encoding, with its mark if it had one.
+std::string CategoryFileBytes(bool checked, const TEntryList& list);
 
 // Folder of a path up to its last "\" (characters dropped from the end until
 // the last is "\" or two or fewer are left).
-std::string ExeFolderOf(std::string path);
-std::string JoinPath(const std::string& folder, const std::string& name);
+std::wstring ExeFolderOf(std::wstring path);
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 bool StartsWith(std::string_view prefix, std::string_view text);
 // From the last "." that stands after the last "\" or ":"; "" when none.
-std::string ExtractFileExt(std::string_view path);
-std::string FileNameWithoutExt(std::string_view path);
-std::string AsciiUpper(std::string text);
+std::wstring ExtractFileExt(std::wstring_view path);
+std::wstring FileNameWithoutExt(std::wstring_view path);
+std::wstring AsciiUpper(std::wstring text);

@@ -1,6 +1,8 @@
 #pragma once
 // The category folder on disk: listing it, reading every category into the
-// table and the category list, and writing them back.
+// table and the category list, and writing them back. Paths are UTF-16; a
+// category's name is its file name as Windows gives it, held in the list and
+// as the table's key in WTF-8, which converts back to the same name.
 
 #include "library/Categories.h"
 
@@ -8,13 +10,13 @@
 #include <vector>
 
 // Folder of the running executable, with its trailing "\".
-std::string ExeFolder();
+std::wstring ExeFolder();
 
 // Adds the names of the folder's entries (files and folders alike) whose
 // extension matches, letter case of ASCII ignored. Sorted: in the user's
 // locale order, case ignored, names equal but for case dropped.
-void ListFilesWithExt(std::vector<std::string>& target, const std::string& folder,
-                      const std::string& extension, bool sorted);
+void ListFilesWithExt(std::vector<std::wstring>& target, const std::wstring& folder,
+                      const std::wstring& extension, bool sorted);
 
 // Catch nothing: the first error ends them, and what was done before stays.
 void LoadCategories(TCheckItems& categoryList, TObjectHash& categories);

@@ -77,18 +77,18 @@ void TSystemOptionsStore::RemoveRegistryKey(const std::string& key) {
     RegDeleteTreeA(HKEY_CURRENT_USER, SubKey(key).c_str());
 }
 
-bool TSystemOptionsStore::HasFile(const std::string& path) {
+bool TSystemOptionsStore::HasFile(const std::wstring& path) {
     return base::IsExistingFile(path);
 }
 
-std::string TSystemOptionsStore::ReadFileBytes(const std::string& path) {
+std::string TSystemOptionsStore::ReadFileBytes(const std::wstring& path) {
     return ReadWholeFile(path);
 }
 
-void TSystemOptionsStore::WriteFileBytes(const std::string& path, std::string_view bytes) {
+void TSystemOptionsStore::WriteFileBytes(const std::wstring& path, std::string_view bytes) {
     WriteFileAtomically(path, bytes);
 }
 
-void TSystemOptionsStore::RemoveFile(const std::string& path) {
-    DeleteFileA(path.c_str());
+void TSystemOptionsStore::RemoveFile(const std::wstring& path) {
+    DeleteFileW(path.c_str());
 }

@@ -9,8 +9,8 @@ public:
     bool WriteRegistryText(const std::string& key, const std::string& value,
                            const std::string& text) override;
     void RemoveRegistryKey(const std::string& key) override;
-    bool HasFile(const std::string& path) override;
-    std::string ReadFileBytes(const std::string& path) override;
-    void WriteFileBytes(const std::string& path, std::string_view bytes) override;
-    void RemoveFile(const std::string& path) override;
+    bool HasFile(const std::wstring& path) override;
+    std::string ReadFileBytes(const std::wstring& path) override;
+    void WriteFileBytes(const std::wstring& path, std::string_view bytes) override;
+    void RemoveFile(const std::wstring& path) override;
 };

@@ -6,8 +6,8 @@
 
 TOptions* Options = nullptr;
 
-TOptions::TOptions(const std::string& exePath, TOptionsStore& store)
-    : ConfigFile(ExtractFilePath(exePath) + "Config.cfg"), store_(store) {
+TOptions::TOptions(const std::wstring& exePath, TOptionsStore& store)
+    : ConfigFile(ExtractFilePath(exePath) + L"Config.cfg"), store_(store) {
     UseRegistry = !store_.HasFile(ConfigFile);
     SetDefaults();
 }

@@ -16,7 +16,7 @@ enum class TRootKey { CurrentUser };
 
 // The two places the record lives between runs, as the platform keeps them: a
 // text value under the current user's registry key, and a file beside the
-// executable. Paths and texts are ANSI code page bytes.
+// executable. Registry texts are ANSI code page bytes; paths are UTF-16.
 class TOptionsStore {
 public:
     // The value's text up to its first NUL; "" when the key, the value or its
@@ -28,11 +28,11 @@ public:
                                    const std::string& text) = 0;
     virtual void RemoveRegistryKey(const std::string& key) = 0;
     // True for an existing file; a folder of that name is not one.
-    virtual bool HasFile(const std::string& path) = 0;
-    virtual std::string ReadFileBytes(const std::string& path) = 0;
+    virtual bool HasFile(const std::wstring& path) = 0;
+    virtual std::string ReadFileBytes(const std::wstring& path) = 0;
     // Replaces the file as a whole or leaves it as it was.
-    virtual void WriteFileBytes(const std::string& path, std::string_view bytes) = 0;
-    virtual void RemoveFile(const std::string& path) = 0;
+    virtual void WriteFileBytes(const std::wstring& path, std::string_view bytes) = 0;
+    virtual void RemoveFile(const std::wstring& path) = 0;
 
 protected:
     ~TOptionsStore() = default;
@@ -40,9 +40,9 @@ protected:
 
 class TOptions {
 public:
-    // exePath: full path of the running executable (ANSI code page bytes).
+    // exePath: full path of the running executable.
     // store: where Load and Save find the stores; it outlives the record.
-    TOptions(const std::string& exePath, TOptionsStore& store);
+    TOptions(const std::wstring& exePath, TOptionsStore& store);
 
     void SetDefaults();
 
@@ -72,7 +72,7 @@ public:
     const TRootKey RootKey = TRootKey::CurrentUser;
     const std::string RegistryKey = "\\Software\\Kelvara\\Tavimor";
     const std::string RegistryValue = "Options";
-    const std::string ConfigFile;
+    const std::wstring ConfigFile;
 
 private:
     TOptionsStore& store_;

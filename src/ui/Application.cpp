@@ -136,7 +136,7 @@ void TApplication::EndSession() {
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {
-    ShowErrorText(AnsiToWide(WithFullStop(error.what())));
+    ShowErrorText(Utf8ToWide(WithFullStop(error.what())));
 }
 
 void TApplication::ShowErrorText(const std::wstring& text) noexcept {

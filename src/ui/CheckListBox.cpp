@@ -20,7 +20,7 @@ void TCheckListBox::Refresh() {
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
     for (const TCheckItem& item : items_)
         SendMessageW(Handle(), LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(AnsiToWide(item.Text).c_str()));
+                     reinterpret_cast<LPARAM>(Utf8ToWide(item.Text).c_str()));
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
@@ -32,7 +32,7 @@ void TCheckListBox::Clear() {
 
 void TCheckListBox::Add(const std::string& text, bool checked) {
     items_.push_back({text, checked});
-    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(AnsiToWide(text).c_str()));
+    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(text).c_str()));
 }
 
 void TCheckListBox::SetChecked(int index, bool checked) {
@@ -81,7 +81,7 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     if (item.itemID < items_.size()) {
-        const std::wstring w = AnsiToWide(items_[item.itemID].Text);
+        const std::wstring w = Utf8ToWide(items_[item.itemID].Text);
         DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A list whose items carry two-state check boxes. The items (ANSI text and
-// check state) live in the control; the list box only shows them.
+// A list whose items carry two-state check boxes. The items (text as shown,
+// in UTF-8, and check state) live in the control; the list box only shows them.
 
 #include "base/CheckItems.h"
 #include "ui/Controls.h"

@@ -4,22 +4,11 @@
 #include "base/TestHooks.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
+#include "ui/Graphics.h"
 
 #include <algorithm>
 
 namespace ui {
-
-namespace {
-UniqueFont CreateFormFont() {
-    // The forms' own lettering: 8 points of the classic dialog face.
-    LOGFONTW lf{};
-    const UniqueScreenDc dc(GetDC(nullptr));
-    lf.lfHeight = -MulDiv(8, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
-    lf.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(lf.lfFaceName, L"MS Sans Serif", LF_FACESIZE);
-    return UniqueFont(CreateFontIndirectW(&lf));
-}
-} // namespace
 
 TForm::~TForm() = default;
 
@@ -69,7 +58,7 @@ void TForm::Create() {
     // The window procedure took ownership of the handle at WM_NCCREATE.
     if (!hwnd)
         throw Exception("Cannot create window");
-    font_ = CreateFormFont();
+    font_ = CreateDialogFont();
     Application->Guarded([this] {
         CreateControls();
         FormCreate();

@@ -32,14 +32,70 @@ LOGFONTA LogFontFrom(const TFont& font) {
     return lf;
 }
 
-UniqueFont CreateFontFrom(const TFont& font) {
-    const LOGFONTA lf = LogFontFrom(font);
-    return UniqueFont(CreateFontIndirectA(&lf));
+namespace {
+
+bool HasTrueTypeFace(const wchar_t* face) {
+    LOGFONTW wanted{};
+    wanted.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(wanted.lfFaceName, face, LF_FACESIZE);
+    bool found = false;
+    const UniqueScreenDc dc(GetDC(nullptr));
+    EnumFontFamiliesExW(
+        dc.get(), &wanted,
+        [](const LOGFONTW*, const TEXTMETRICW*, DWORD type, LPARAM lp) -> int {
+            if (type & TRUETYPE_FONTTYPE)
+                *reinterpret_cast<bool*>(lp) = true;
+            return 1; // a bitmap face of the same name may come first
+        },
+        reinterpret_cast<LPARAM>(&found), 0);
+    return found;
 }
 
-void TPaintedLabel::SetText(const std::string& ansiText) {
-    text_ = ansiText;
-    wide_ = AnsiToWide(ansiText);
+LOGFONTW DrawingLogFont(const TFont& font, BYTE quality) {
+    const LOGFONTA a = LogFontFrom(font);
+    LOGFONTW w{};
+    w.lfHeight = a.lfHeight;
+    w.lfWeight = a.lfWeight;
+    w.lfItalic = a.lfItalic;
+    w.lfUnderline = a.lfUnderline;
+    w.lfStrikeOut = a.lfStrikeOut;
+    w.lfCharSet = a.lfCharSet;
+    w.lfOutPrecision = a.lfOutPrecision;
+    w.lfClipPrecision = a.lfClipPrecision;
+    w.lfQuality = quality;
+    w.lfPitchAndFamily = a.lfPitchAndFamily;
+    // The stored name is text of the system code page.
+    lstrcpynW(w.lfFaceName, DrawingFace(AnsiToWide(font.Name())).c_str(), LF_FACESIZE);
+    return w;
+}
+
+} // namespace
+
+std::wstring DrawingFace(const std::wstring& face) {
+    if (CompareStringOrdinal(face.c_str(), -1, L"MS Sans Serif", -1, TRUE) != CSTR_EQUAL)
+        return face;
+    static const bool twin = HasTrueTypeFace(L"Microsoft Sans Serif");
+    return twin ? L"Microsoft Sans Serif" : kDialogFace;
+}
+
+UniqueFont CreateFontFrom(const TFont& font, BYTE quality) {
+    const LOGFONTW lf = DrawingLogFont(font, quality);
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+UniqueFont CreateDialogFont() {
+    LOGFONTW lf{};
+    const UniqueScreenDc dc(GetDC(nullptr));
+    lf.lfHeight = -MulDiv(8, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+    lf.lfWeight = FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(lf.lfFaceName, kDialogFace, LF_FACESIZE);
+    return UniqueFont(CreateFontIndirectW(&lf));
+}
+
+void TPaintedLabel::SetText(const std::string& utf8Text) {
+    text_ = utf8Text;
+    wide_ = Utf8ToWide(utf8Text);
     measured_ = false;
 }
 
@@ -47,9 +103,7 @@ void TPaintedLabel::SetFont(const TFont& font) {
     // Drawn over a colour key: a smoothed edge (ClearType, greyscale) would be
     // a blend of the letter and the key, which the key does not remove, and
     // would stay as a pale fringe around every letter.
-    LOGFONTA lf = LogFontFrom(font);
-    lf.lfQuality = NONANTIALIASED_QUALITY;
-    font_.reset(CreateFontIndirectA(&lf));
+    font_ = CreateFontFrom(font, NONANTIALIASED_QUALITY);
     color_ = ColorToRGB(font.Color);
     measured_ = false;
 }

@@ -10,8 +10,23 @@ namespace ui {
 // their flag bits.
 COLORREF ColorToRGB(TColor color);
 
+// The record the font dialog takes, with the face name as stored.
 LOGFONTA LogFontFrom(const TFont& font);
-UniqueFont CreateFontFrom(const TFont& font);
+// The font as it is drawn: in the face that DrawingFace gives for its name.
+UniqueFont CreateFontFrom(const TFont& font, BYTE quality = DEFAULT_QUALITY);
+
+// The forms' face: the dialog face of Windows since 2000 ("MS Shell Dlg 2"),
+// a TrueType face with every Central European letter on every system.
+inline constexpr wchar_t kDialogFace[] = L"Tahoma";
+
+// The face that draws a face name. "MS Sans Serif" is a bitmap face with one
+// code page per file and a few sizes: on a Western system it has no "ř", and
+// its letters do not grow with the screen. Its TrueType twin ("Microsoft Sans
+// Serif", same metrics) draws in its place, or the dialog face where the twin
+// is not installed; every other name is drawn as it is.
+std::wstring DrawingFace(const std::wstring& face);
+// The forms' own lettering: 8 points of the dialog face, at the screen's resolution.
+UniqueFont CreateDialogFont();
 
 // A label without a window of its own, drawn by its form in its place in the
 // drawing order: one line, tabs expanded, "&" as access-key prefix, as large as
@@ -20,7 +35,7 @@ class TPaintedLabel {
 public:
     TPaintedLabel(int left, int top) : left_(left), top_(top) {}
 
-    void SetText(const std::string& ansiText);
+    void SetText(const std::string& utf8Text);
     const std::string& Text() const { return text_; }
     void SetFont(const TFont& font);
     void SetColor(COLORREF color) { color_ = color; }

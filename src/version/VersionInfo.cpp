@@ -6,20 +6,20 @@
 
 TVersionInfo* AppVersion = nullptr;
 
-bool TVersionInfo::ReadFromFile(const std::string& fileName) {
-    const std::string path = fileName.empty() ? base::ExeNameAnsi() : fileName;
+bool TVersionInfo::ReadFromFile(const std::wstring& fileName) {
+    const std::wstring path = fileName.empty() ? base::ExeNameWide() : fileName;
     if (!base::IsExistingFile(path))
         return false;
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     hasVersion_ = false;
     if (size == 0)
         return false;
     std::vector<unsigned char> block(size);
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT fixedSize = 0;
-    if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data()) ||
-        !VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) ||
+    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data()) ||
+        !VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) ||
         !fixed || fixedSize < sizeof(VS_FIXEDFILEINFO))
         return false;
     major_ = static_cast<std::int32_t>(fixed->dwFileVersionMS >> 16);

@@ -7,7 +7,7 @@
 class TVersionInfo {
 public:
     // An empty name reads the running executable. True when a version was read.
-    bool ReadFromFile(const std::string& fileName);
+    bool ReadFromFile(const std::wstring& fileName);
     // "major.minor.release.build", or "" when the last read found no version.
     std::string VersionText();
 

@@ -50,7 +50,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
             shown.push_back(e.substr(e.find(' ', 6) + 1));
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], "Dva") << "the first flash shows the second text";
-    EXPECT_EQ(shown[1], "T\xF8i");
+    EXPECT_EQ(shown[1], "T\xC5\x99i") << "shown in UTF-8";
     EXPECT_EQ(shown[2], "Jedna");
 
     // Back by the icon: Showing state.
@@ -452,10 +452,11 @@ TEST(ControlTest, TheIconRecordAndItsTip) {
     }
 }
 
-TEST(ControlTest, AHotKeyTakenByAnotherProgramIsToldOnce) {
+TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     SettingsKeyGuard key;
     WriteSettingsValue(REG_SZ, Settings({{"Interval", "9"}}));
     ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_WIN, VK_SPACE));
+    ASSERT_TRUE(RegisterHotKey(nullptr, 8, MOD_WIN | MOD_ALT, VK_SPACE));
     Sandbox box;
     Running run(box);
     ASSERT_TRUE(run.main);
@@ -464,6 +465,8 @@ TEST(ControlTest, AHotKeyTakenByAnotherProgramIsToldOnce) {
     EXPECT_EQ(Caption(message), L"Tavimor");
     EXPECT_EQ(MessageBoxText(message),
               L"Kl\u00E1vesov\u00E1 zkratka WIN+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
+              L"jinou aplikac\u00ED\n"
+              L"Kl\u00E1vesov\u00E1 zkratka WIN+ALT+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
               L"jinou aplikac\u00ED");
     for (HWND s : Children(message, L"Static"))
         if ((GetWindowLongPtrW(s, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
@@ -483,9 +486,40 @@ TEST(ControlTest, AHotKeyTakenByAnotherProgramIsToldOnce) {
     HWND again = run.program.Find(L"#32770");
     EXPECT_FALSE(again && Visible(again));
     EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
+    EXPECT_EQ(run.Count("hot key ", box), 0u);
+    UnregisterHotKey(nullptr, 7);
+    UnregisterHotKey(nullptr, 8);
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// As on Windows 10 and 11, where the system keeps Win+Space for the input
+// language: no box, and Win+Alt+Space does what Win+Space would.
+TEST(ControlTest, WinAltSpaceStandsInWhereWinSpaceIsTaken) {
+    SettingsKeyGuard key;
+    ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_WIN, VK_SPACE));
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    ASSERT_TRUE(WaitFor([&] { return run.Count("hot key ", box) == 1; }, 5000));
+    EXPECT_EQ(run.Count("hot key WIN+ALT+SPACE", box), 1u);
+    HWND box1 = run.program.Find(L"#32770");
+    EXPECT_FALSE(box1 && Visible(box1)) << "no box";
+    EXPECT_FALSE(RegisterHotKey(nullptr, 9, MOD_WIN | MOD_ALT, VK_SPACE)) << "held by the program";
+    EXPECT_EQ(run.Count("tray tip Tavimor (Win+Alt+Mezern\xC3\xADk)", box), 1u)
+        << "the icon's tip tells which key works";
+
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    UserWindow user;
+    user.Pump(300);
+    Chord({VK_LWIN, VK_MENU, VK_SPACE});
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
     UnregisterHotKey(nullptr, 7);
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_WIN | MOD_ALT, VK_SPACE)) << "released at the end";
+    UnregisterHotKey(nullptr, 9);
 }
 
 TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {

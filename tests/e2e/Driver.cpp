@@ -2,8 +2,6 @@
 
 #include <commctrl.h>
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -14,10 +12,6 @@ std::wstring TestBuildPath() {
     // The test build lies beside the test executables.
     std::wstring self = base::ExeNameWide();
     return self.substr(0, self.find_last_of(L'\\') + 1) + L"TavimorTest.exe";
-}
-
-std::string Narrow(const std::wstring& w) {
-    return base::WideToAnsi(w);
 }
 } // namespace
 
@@ -42,13 +36,13 @@ void RemoveTree(const std::wstring& dir) {
     RemoveDirectoryW(dir.c_str());
 }
 
-Sandbox::Sandbox() {
+Sandbox::Sandbox(const std::wstring& leaf) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
     static int counter = 0;
     for (;;) {
         dir_ = std::wstring(temp) + L"tavimor-e2e-" + std::to_wstring(GetCurrentProcessId()) +
-               L"-" + std::to_wstring(++counter);
+               L"-" + std::to_wstring(++counter) + (leaf.empty() ? L"" : L" " + leaf);
         if (CreateDirectoryW(dir_.c_str(), nullptr))
             break;
     }
@@ -65,14 +59,32 @@ std::wstring Sandbox::InstallProgram(const std::wstring& asName) const {
     return target;
 }
 
+namespace {
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    ::WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(h);
+}
+} // namespace
+
 void Sandbox::WriteFile(const std::wstring& name, const std::string& bytes) const {
-    std::ofstream out(Narrow(Path(name)), std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    WriteBytes(Path(name), bytes);
 }
 
 std::string Sandbox::ReadFile(const std::wstring& name) const {
-    std::ifstream in(Narrow(Path(name)), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    std::string bytes;
+    if (h == INVALID_HANDLE_VALUE)
+        return bytes;
+    char chunk[65536];
+    DWORD got = 0;
+    while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    CloseHandle(h);
+    return bytes;
 }
 
 bool Sandbox::Exists(const std::wstring& name) const {
@@ -91,13 +103,13 @@ std::vector<std::string> Sandbox::Lifecycle() const {
     return events;
 }
 
-void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
+void PutCategory(const Sandbox& box, const std::wstring& name, const std::string& bytes) {
     CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
-    const std::string path = base::WideToAnsi(box.Path(L"Afirmace")) + "\\" + name;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD written = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(h);
+    WriteBytes(box.Path(L"Afirmace\\" + name), bytes);
+}
+
+void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes) {
+    PutCategory(box, base::AnsiToWide(name), bytes);
 }
 
 bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {

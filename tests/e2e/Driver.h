@@ -15,7 +15,8 @@ namespace e2e {
 // A fresh folder under the temporary folder, removed with everything in it.
 class Sandbox {
 public:
-    Sandbox();
+    // leaf: words added to the folder's name, as a user's folder might have them.
+    explicit Sandbox(const std::wstring& leaf = L"");
     ~Sandbox();
     Sandbox(const Sandbox&) = delete;
     Sandbox& operator=(const Sandbox&) = delete;
@@ -34,8 +35,8 @@ private:
     std::wstring dir_;
 };
 
-// A category file in the sandbox's "Afirmace", named with ANSI bytes as the
-// program names them.
+// A category file in the sandbox's "Afirmace"; a narrow name is ANSI text.
+void PutCategory(const Sandbox& box, const std::wstring& name, const std::string& bytes);
 void PutCategory(const Sandbox& box, const std::string& name, const std::string& bytes);
 // A folder and everything in it, read-only files too.
 void RemoveTree(const std::wstring& dir);
@@ -159,6 +160,7 @@ public:
     explicit ScreenShot(const RECT& area);
     COLORREF At(int x, int y) const; // screen coordinates
     int Count(const RECT& within, bool (*match)(COLORREF)) const;
+    const std::vector<COLORREF>& Pixels() const { return pixels_; }
 
 private:
     RECT area_;

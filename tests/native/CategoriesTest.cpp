@@ -1,4 +1,5 @@
 #include "library/Categories.h"
+#include "base/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,8 @@ TEST(CategoryFormatTest, LinesAndTheirKinds) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Parse(c.bytes), c.expected) << c.bytes;
-    EXPECT_TRUE(ParseCategory(std::string("A\0B", 3)).List->ReadUpToNul);
-    EXPECT_FALSE(ParseCategory("A\r\nB").List->ReadUpToNul);
+    EXPECT_TRUE(ParseCategory(std::string("A\0B", 3)).List->ReadInPart);
+    EXPECT_FALSE(ParseCategory("A\r\nB").List->ReadInPart);
 }
 
 TEST(CategoryFormatTest, WritingGivesTheNormalForm) {
@@ -98,36 +99,150 @@ TEST(CategoryFormatTest, ChecksAsOnDiskNeedNoWriting) {
 }
 
 TEST(CategoryPathsTest, JoinFolderNameAndExtension) {
-    EXPECT_EQ(ExeFolderOf("C:\\Programs\\Tavimor.exe"), "C:\\Programs\\");
-    EXPECT_EQ(ExeFolderOf("C:x.exe"), "C:");
-    EXPECT_EQ(ExeFolderOf("\\\\srv\\share\\T.exe"), "\\\\srv\\share\\");
-    EXPECT_EQ(JoinPath("", "a"), "a");
-    EXPECT_EQ(JoinPath("C:\\X\\", "a"), "C:\\X\\a");
-    EXPECT_EQ(JoinPath("C:", "a"), "C:a");
-    EXPECT_EQ(JoinPath("C:\\X", "a"), "C:\\X\\a");
-    EXPECT_EQ(JoinPath("ab", "c"), "ab\\c");
+    EXPECT_EQ(ExeFolderOf(L"C:\\Programs\\Tavimor.exe"), L"C:\\Programs\\");
+    EXPECT_EQ(ExeFolderOf(L"C:x.exe"), L"C:");
+    EXPECT_EQ(ExeFolderOf(L"\\\\srv\\share\\T.exe"), L"\\\\srv\\share\\");
+    EXPECT_EQ(JoinPath(L"", L"a"), L"a");
+    EXPECT_EQ(JoinPath(L"C:\\X\\", L"a"), L"C:\\X\\a");
+    EXPECT_EQ(JoinPath(L"C:", L"a"), L"C:a");
+    EXPECT_EQ(JoinPath(L"C:\\X", L"a"), L"C:\\X\\a");
+    EXPECT_EQ(JoinPath(L"ab", L"c"), L"ab\\c");
     EXPECT_TRUE(StartsWith("", "x"));
     EXPECT_TRUE(StartsWith("ab", "abc"));
     EXPECT_FALSE(StartsWith("Ab", "abc"));
     EXPECT_FALSE(StartsWith("abcd", "abc"));
     struct Case {
-        const char* path;
-        const char* ext;
-        const char* name;
+        const wchar_t* path;
+        const wchar_t* ext;
+        const wchar_t* name;
     } cases[] = {
-        {"C:\\A\\a.b.tvm", ".tvm", "a.b"},
-        {"C:\\A\\.tvm", ".tvm", ""},
-        {"C:\\A.dir\\name", "", "name"},
-        {"C:\\A\\Zdrav\xED.TVM", ".TVM", "Zdrav\xED"},
-        {"a.tvm.bak", ".bak", "a.tvm"},
-        {"C:x.tvm", ".tvm", "x"},
-        {"..", ".", "."},
+        {L"C:\\A\\a.b.tvm", L".tvm", L"a.b"},
+        {L"C:\\A\\.tvm", L".tvm", L""},
+        {L"C:\\A.dir\\name", L"", L"name"},
+        {L"C:\\Jiří Novák\\Zdraví.TVM", L".TVM", L"Zdraví"},
+        {L"C:\\A\\Štěstí.tvm", L".tvm", L"Štěstí"},
+        {L"a.tvm.bak", L".bak", L"a.tvm"},
+        {L"C:x.tvm", L".tvm", L"x"},
+        {L"..", L".", L"."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(ExtractFileExt(c.path), c.ext) << c.path;
-        EXPECT_EQ(FileNameWithoutExt(c.path), c.name) << c.path;
+        EXPECT_EQ(ExtractFileExt(c.path), c.ext);
+        EXPECT_EQ(FileNameWithoutExt(c.path), c.name);
     }
-    EXPECT_EQ(AsciiUpper(".tvm\xED"), ".TVM\xED");
+    EXPECT_EQ(AsciiUpper(L".tvmí"), L".TVMí");
+}
+
+// What today's editors write: the encoding is told from the bytes, the texts
+// show right, and writing back what was read gives the very same bytes.
+TEST(CategoryEncodingTest, EveryKindOfFileReadsRightAndWritesBackItsOwnBytes) {
+    const std::string happy = "Jsem \xC5\xA1\xC5\xA5"
+                              "astn\xC3\xBD"; // "Jsem šťastný" in UTF-8
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TTextEncoding encoding;
+        bool checked;
+        std::vector<std::string> shown; // UTF-8
+    } cases[] = {
+        {"1250",
+         "-\r\nJsem \x9A\x9D"
+         "astn\xFD\r\n",
+         TTextEncoding::Cp1250,
+         false,
+         {happy}},
+        {"ASCII", "Calm\r\n", TTextEncoding::Cp1250, true, {"Calm"}},
+        {"UTF-8", happy + "\r\n-Klid\r\n", TTextEncoding::Utf8, true, {happy, "Klid"}},
+        {"UTF-8 with mark",
+         "\xEF\xBB\xBF-\r\n" + happy + "\r\n",
+         TTextEncoding::Utf8Bom,
+         false,
+         {happy}},
+        {"UTF-16 LE",
+         std::string("\xFF\xFE"
+                     "J\0s\0e\0m\0 \0a\x01\x65\x01\r\0\n\0",
+                     20),
+         TTextEncoding::Utf16Le,
+         true,
+         {"Jsem \xC5\xA1\xC5\xA5"}},
+        {"UTF-16 BE",
+         std::string("\xFE\xFF\0-\0\r\0\n\0X\xD8\x3D\xDE\x00\0\r\0\n", 18),
+         TTextEncoding::Utf16Be,
+         false,
+         {"X\xF0\x9F\x98\x80"}},
+        {"UTF-16 unpaired surrogate",
+         std::string("\xFF\xFE"
+                     "A\0\x00\xD8\r\0\n\0",
+                     10),
+         TTextEncoding::Utf16Le,
+         true,
+         {"A\xEF\xBF\xBD"}},
+        // Valid UTF-8 only by accident would need a lead byte followed by
+        // continuation bytes; these 1250 letters are not.
+        {"1250 that is not UTF-8",
+         "\xC8"
+         "as\r\n",
+         TTextEncoding::Cp1250,
+         true,
+         {"\xC4\x8C"
+          "as"}},
+        {"overlong UTF-8 is 1250",
+         "\xC0\xAF\r\n",
+         TTextEncoding::Cp1250,
+         true,
+         {"\xC5\x94\xC5\xBB"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.name;
+        const TParsedCategory p = ReadCategory(c.bytes);
+        EXPECT_EQ(p.Checked, c.checked) << c.name;
+        std::vector<std::string> shown;
+        for (const TEntry& e : p.List->Entries)
+            shown.push_back(DisplayText(p.List->Encoding, e.Text));
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_TRUE(p.NormalForm) << c.name;
+        EXPECT_EQ(CategoryFileBytes(p.Checked, *p.List), c.bytes) << c.name;
+    }
+}
+
+TEST(CategoryEncodingTest, ChecksAreWrittenInTheFilesOwnEncoding) {
+    TParsedCategory p = ReadCategory(std::string("\xFF\xFE"
+                                                 "A\0\n\0B\0",
+                                                 8));
+    ASSERT_EQ(p.List->Entries.size(), 2u);
+    EXPECT_FALSE(p.NormalForm);
+    p.List->Entries[1].Checked = false;
+    EXPECT_EQ(CategoryFileBytes(false, *p.List),
+              std::string("\xFF\xFE-\0\r\0\n\0A\0\r\0\n\0-\0B\0\r\0\n\0", 22));
+    TParsedCategory bom = ReadCategory("\xEF\xBB\xBF\xC5\xA1");
+    EXPECT_EQ(CategoryFileBytes(false, *bom.List), "\xEF\xBB\xBF-\r\n\xC5\xA1\r\n");
+}
+
+TEST(CategoryEncodingTest, WhatCannotBeWrittenBackWholeIsKeptAsItIs) {
+    // A UTF-16 file's odd last byte, and text after a NUL of either width.
+    EXPECT_TRUE(ReadCategory(std::string("\xFF\xFE"
+                                         "A\0\r\0\n\0!",
+                                         9))
+                    .List->ReadInPart);
+    EXPECT_TRUE(ReadCategory(std::string("\xFF\xFE"
+                                         "A\0\0\0B\0",
+                                         8))
+                    .List->ReadInPart);
+    EXPECT_TRUE(ReadCategory(std::string("\xC5\xA1\0\xFF", 4)).List->ReadInPart);
+    EXPECT_EQ(DetectEncoding(std::string("\xC5\xA1\0\xFF", 4)), TTextEncoding::Utf8)
+        << "only the text before the NUL is looked at";
+    EXPECT_FALSE(ReadCategory(std::string("\xFF\xFE"
+                                          "A\0",
+                                          4))
+                     .List->ReadInPart);
+}
+
+TEST(CategoryEncodingTest, WideNamesGoThroughWtf8Unchanged) {
+    const std::wstring names[] = {L"Štěstí", L"Søren", L"", L"a\u00e9b"};
+    for (const std::wstring& name : names)
+        EXPECT_EQ(Wtf8ToWide(WideToWtf8(name)), name);
+    EXPECT_EQ(WideToWtf8(L"Štěstí"), "\xC5\xA0t\xC4\x9Bst\xC3\xAD");
+    const std::u16string lone = {u'a', char16_t(0xDC00), u'b'};
+    EXPECT_EQ(Wtf8ToUtf16(Utf16ToWtf8(lone)), lone);
 }
 
 } // namespace

@@ -153,7 +153,7 @@ protected:
     void SetUp() override {
         // The program's defaults, as a new options record has them.
         TMemoryOptionsStore store;
-        settings = CycleSettingsOf(TOptions("C:\\T.exe", store));
+        settings = CycleSettingsOf(TOptions(L"C:\\T.exe", store));
     }
     TCycleSettings settings;
     TAffirmationList abc{"A", "B", "C"};

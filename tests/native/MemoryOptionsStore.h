@@ -12,7 +12,7 @@ class TMemoryOptionsStore final : public TOptionsStore {
 public:
     std::map<std::string, std::string> values; // "key|value" -> text
     std::set<std::string> keys;
-    std::map<std::string, std::string> files;
+    std::map<std::wstring, std::string> files;
     bool refuseKey = false;   // the key can be neither opened nor created
     bool refuseValue = false; // the value cannot be set
     bool refuseFile = false;  // the file cannot be written
@@ -36,17 +36,17 @@ public:
         for (auto it = values.begin(); it != values.end();)
             it = it->first.rfind(key + "|", 0) == 0 ? values.erase(it) : std::next(it);
     }
-    bool HasFile(const std::string& path) override { return files.count(path) != 0; }
-    std::string ReadFileBytes(const std::string& path) override {
+    bool HasFile(const std::wstring& path) override { return files.count(path) != 0; }
+    std::string ReadFileBytes(const std::wstring& path) override {
         const auto it = files.find(path);
         if (it == files.end())
-            throw Exception("Cannot open file " + path);
+            throw Exception("Cannot open file");
         return it->second;
     }
-    void WriteFileBytes(const std::string& path, std::string_view bytes) override {
+    void WriteFileBytes(const std::wstring& path, std::string_view bytes) override {
         if (refuseFile)
-            throw Exception("Cannot create file " + path);
+            throw Exception("Cannot create file");
         files[path] = std::string(bytes);
     }
-    void RemoveFile(const std::string& path) override { files.erase(path); }
+    void RemoveFile(const std::wstring& path) override { files.erase(path); }
 };

@@ -36,10 +36,10 @@ protected:
         static TMemoryOptionsStore registryStore;
         static TMemoryOptionsStore fileStore = [] {
             TMemoryOptionsStore store;
-            store.files["C:\\T\\Config.cfg"] = "";
+            store.files[L"C:\\T\\Config.cfg"] = "";
             return store;
         }();
-        return TOptions("C:\\T\\Tavimor.exe", useRegistry ? registryStore : fileStore);
+        return TOptions(L"C:\\T\\Tavimor.exe", useRegistry ? registryStore : fileStore);
     }
 };
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(OptionsTest, FreshRecordHoldsTheDefaults) {
     TMemoryOptionsStore store;
-    const TOptions o("C:\\Program Files\\Tavimor\\Tavimor.exe", store);
+    const TOptions o(L"C:\\Program Files\\Tavimor\\Tavimor.exe", store);
     EXPECT_TRUE(o.UseRegistry);
     EXPECT_EQ(o.Interval, 4);
     EXPECT_EQ(o.Flash, 20);
@@ -23,18 +23,19 @@ TEST(OptionsTest, FreshRecordHoldsTheDefaults) {
     EXPECT_EQ(o.RootKey, TRootKey::CurrentUser);
     EXPECT_EQ(o.RegistryKey, "\\Software\\Kelvara\\Tavimor");
     EXPECT_EQ(o.RegistryValue, "Options");
-    EXPECT_EQ(o.ConfigFile, "C:\\Program Files\\Tavimor\\Config.cfg");
+    EXPECT_EQ(o.ConfigFile, L"C:\\Program Files\\Tavimor\\Config.cfg");
 }
 
 TEST(OptionsTest, ConfigFileBesideTheExecutable) {
     struct Case {
-        const char* exe;
-        const char* config;
+        const wchar_t* exe;
+        const wchar_t* config;
     } cases[] = {
-        {"C:\\a.b\\Tavimor.exe", "C:\\a.b\\Config.cfg"},
-        {"C:Tavimor.exe", "C:Config.cfg"},
-        {"\\\\server\\share\\T.exe", "\\\\server\\share\\Config.cfg"},
-        {"Tavimor.exe", "Config.cfg"},
+        {L"C:\\a.b\\Tavimor.exe", L"C:\\a.b\\Config.cfg"},
+        {L"C:Tavimor.exe", L"C:Config.cfg"},
+        {L"\\\\server\\share\\T.exe", L"\\\\server\\share\\Config.cfg"},
+        {L"Tavimor.exe", L"Config.cfg"},
+        {L"C:\\Jiří Novák\\Tavimor.exe", L"C:\\Jiří Novák\\Config.cfg"},
     };
     TMemoryOptionsStore store;
     for (const Case& c : cases)
@@ -43,15 +44,15 @@ TEST(OptionsTest, ConfigFileBesideTheExecutable) {
 
 TEST(OptionsTest, AnExistingConfigFileChoosesTheFileStore) {
     TMemoryOptionsStore store;
-    store.files["C:\\T\\Config.cfg"] = "";
-    EXPECT_FALSE(TOptions("C:\\T\\Tavimor.exe", store).UseRegistry);
-    EXPECT_TRUE(TOptions("C:\\U\\Tavimor.exe", store).UseRegistry) << "another folder's file";
+    store.files[L"C:\\T\\Config.cfg"] = "";
+    EXPECT_FALSE(TOptions(L"C:\\T\\Tavimor.exe", store).UseRegistry);
+    EXPECT_TRUE(TOptions(L"C:\\U\\Tavimor.exe", store).UseRegistry) << "another folder's file";
 }
 
 TEST(OptionsTest, SetDefaultsLeavesPositionFontAndStoreAlone) {
     TMemoryOptionsStore store;
-    store.files["C:\\T\\Config.cfg"] = "";
-    TOptions o("C:\\T\\Tavimor.exe", store);
+    store.files[L"C:\\T\\Config.cfg"] = "";
+    TOptions o(L"C:\\T\\Tavimor.exe", store);
     TFont font;
     font.SetName("Arial");
     o.SetBannerFont(font);
@@ -74,7 +75,7 @@ TEST(OptionsTest, SetDefaultsLeavesPositionFontAndStoreAlone) {
 
 TEST(OptionsTest, BannerFontIsACopy) {
     TMemoryOptionsStore store;
-    TOptions o("C:\\T\\Tavimor.exe", store);
+    TOptions o(L"C:\\T\\Tavimor.exe", store);
     TFont dialogFont;
     dialogFont.SetName("Verdana");
     dialogFont.Height = -30;
@@ -89,7 +90,7 @@ TEST(OptionsTest, BannerFontIsACopy) {
 // once that worked; loading reads the named store and keeps the defaults
 // whatever goes wrong.
 TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
-    const std::string exe = "C:\\T\\Tavimor.exe", file = "C:\\T\\Config.cfg";
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
     const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
     struct Case {
         const char* name;

@@ -6,29 +6,38 @@
 #include "base/TestHooks.h"
 
 #include "base/Exception.h"
+#include "base/Files.h"
 #include "base/Paths.h"
 #include "ui/Win32.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 
 namespace {
-std::string Beside(const char* name) {
-    return ExtractFilePath(base::ExeNameAnsi()) + name;
+std::wstring Beside(const wchar_t* name) {
+    return ExtractFilePath(base::ExeNameWide()) + name;
 }
 
 const std::set<std::string>& FailEvents() {
     static const std::set<std::string> events = [] {
         std::set<std::string> names;
-        std::ifstream in(Beside("fail-events.txt"));
-        std::string line;
-        while (std::getline(in, line)) {
+        std::string bytes;
+        try {
+            bytes = ReadWholeFile(Beside(L"fail-events.txt"));
+        } catch (const Exception&) {
+        }
+        std::size_t start = 0;
+        while (start < bytes.size()) {
+            std::size_t end = bytes.find('\n', start);
+            if (end == std::string::npos)
+                end = bytes.size();
+            std::string line = bytes.substr(start, end - start);
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();
             names.insert(line);
+            start = end + 1;
         }
         return names;
     }();
@@ -37,7 +46,7 @@ const std::set<std::string>& FailEvents() {
 
 // Kept open for the whole run; the system closes it when the process ends.
 HANDLE Log() {
-    static const HANDLE file = CreateFileA(Beside("lifecycle.log").c_str(), FILE_APPEND_DATA,
+    static const HANDLE file = CreateFileW(Beside(L"lifecycle.log").c_str(), FILE_APPEND_DATA,
                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     return file;

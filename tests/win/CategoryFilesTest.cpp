@@ -13,21 +13,23 @@ namespace {
 class CategoryFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = ExeFolder() + "Afirmace";
+        folder_ = ExeFolder() + L"Afirmace";
         Clean();
-        ASSERT_TRUE(CreateDirectoryA(folder_.c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
     }
     void TearDown() override { Clean(); }
-    void Put(const std::string& name, const std::string& bytes) const {
-        HANDLE h = CreateFileA((folder_ + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+    void Put(const std::wstring& name, const std::string& bytes) const {
+        HANDLE h = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
                                CREATE_ALWAYS, 0, nullptr);
         DWORD n = 0;
         WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
         CloseHandle(h);
     }
-    std::string Get(const std::string& name) const { return ReadWholeFile(folder_ + "\\" + name); }
+    std::string Get(const std::wstring& name) const {
+        return ReadWholeFile(folder_ + L"\\" + name);
+    }
     void Clean() const {
-        const std::wstring folder = base::AnsiToWide(folder_);
+        const std::wstring& folder = folder_;
         WIN32_FIND_DATAW fd;
         HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
         if (h != INVALID_HANDLE_VALUE) {
@@ -38,7 +40,7 @@ protected:
         }
         RemoveDirectoryW(folder.c_str());
     }
-    std::string folder_;
+    std::wstring folder_;
 };
 
 TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
@@ -57,10 +59,10 @@ TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
         c = static_cast<char>(std::uniform_int_distribution<int>(1, 255)(rng));
     std::string junkWithNul(junk, 0, 2001);
     junkWithNul[1000] = '\0';
-    Put("big.tvm", big);
-    Put("long.tvm", longLine);
-    Put("junk.tvm", junk);
-    Put("zero.tvm.tvm", junkWithNul);
+    Put(L"big.tvm", big);
+    Put(L"long.tvm", longLine);
+    Put(L"junk.tvm", junk);
+    Put(L"zero.tvm.tvm", junkWithNul);
 
     TCheckItems list;
     {
@@ -71,12 +73,12 @@ TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
         EXPECT_EQ(bigList->Entries.size(), bigLines);
         SaveCategories(list, categories);
     }
-    EXPECT_EQ(Get("big.tvm"), big);
-    EXPECT_EQ(Get("long.tvm"), longLine);
-    EXPECT_EQ(Get("zero.tvm.tvm"), junkWithNul) << "a file with a byte of value 0 stays whole";
+    EXPECT_EQ(Get(L"big.tvm"), big);
+    EXPECT_EQ(Get(L"long.tvm"), longLine);
+    EXPECT_EQ(Get(L"zero.tvm.tvm"), junkWithNul) << "a file with a byte of value 0 stays whole";
     // Junk comes back in normal form with every text's bytes as they were.
     const TParsedCategory before = ParseCategory(junk);
-    const TParsedCategory after = ParseCategory(Get("junk.tvm"));
+    const TParsedCategory after = ParseCategory(Get(L"junk.tvm"));
     ASSERT_EQ(after.List->Entries.size(), before.List->Entries.size());
     for (std::size_t i = 0; i < before.List->Entries.size(); ++i)
         EXPECT_EQ(after.List->Entries[i].Text, before.List->Entries[i].Text);
@@ -86,7 +88,7 @@ TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
 // Ten thousand work as well; a thousand keep the suite quick under Wine.
 TEST_F(CategoryFolderTest, AThousandCategories) {
     for (int i = 0; i < 1000; ++i)
-        Put(std::string("k").append(std::to_string(i)).append(".tvm"),
+        Put(L"k" + std::to_wstring(i) + L".tvm",
             std::string("text ").append(std::to_string(i)).append("\r\n"));
     TCheckItems list;
     TObjectHash categories(true);
@@ -96,23 +98,33 @@ TEST_F(CategoryFolderTest, AThousandCategories) {
     EXPECT_EQ(static_cast<const TEntryList*>(categories.GetItem("k999"))->Entries[0].Text,
               "text 999");
     SaveCategories(list, categories);
-    EXPECT_EQ(Get("k123.tvm"), "text 123\r\n");
+    EXPECT_EQ(Get(L"k123.tvm"), "text 123\r\n");
 }
 
-TEST_F(CategoryFolderTest, ANameOutsideTheCodePageStopsTheLoadingCleanly) {
-    Put("Alfa.tvm", "A\r\n");
-    // A Chinese name has no form in code page 1250: the listing gives "?" for it.
-    const std::wstring wide = base::AnsiToWide(folder_) + L"\\z\x4E2D\x6587.tvm";
-    HANDLE h = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    CloseHandle(h);
-    Put("beta.tvm", "B\r\n");
+// Names in any script, whatever the system's code page: each is listed under
+// its own name, read, and written back to its own file.
+TEST_F(CategoryFolderTest, NamesOutsideTheCodePageLoadAndSave) {
+    Put(L"Alfa.tvm", "A\r\n");
+    Put(L"z\x4E2D\x6587.tvm", "-\r\nZ\r\n");
+    Put(L"\u0160t\u011Bst\u00ED.tvm", "S\r\n");
+    Put(L"S\u00F8ren.tvm", "\xEF\xBB\xBFS\xC3\xB8ren\r\n");
     TCheckItems list;
     TObjectHash categories(true);
-    EXPECT_THROW(LoadCategories(list, categories), EFOpenError);
-    ASSERT_GE(list.size(), 1u);
-    EXPECT_EQ(list[0].Text, "Alfa");
-    DeleteFileW(wide.c_str());
+    LoadCategories(list, categories);
+    std::vector<std::string> names;
+    for (const TCheckItem& item : list)
+        names.push_back(item.Text);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"Alfa", "S\xC3\xB8ren", "\xC5\xA0t\xC4\x9Bst\xC3\xAD",
+                                        "z\xE4\xB8\xAD\xE6\x96\x87"}));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_FALSE(list[3].Checked);
+    list[3].Checked = true;
+    static_cast<TEntryList*>(categories.GetItem(list[1].Text))->Entries[0].Checked = false;
+    SaveCategories(list, categories);
+    EXPECT_EQ(Get(L"z\x4E2D\x6587.tvm"), "Z\r\n");
+    EXPECT_EQ(Get(L"S\u00F8ren.tvm"), "\xEF\xBB\xBF-S\xC3\xB8ren\r\n");
+    EXPECT_EQ(Get(L"\u0160t\u011Bst\u00ED.tvm"), "S\r\n");
 }
 
 TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
@@ -122,7 +134,7 @@ TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
     LoadCategories(list, categories);
     EXPECT_TRUE(list.empty());
     SaveCategories(list, categories);
-    EXPECT_EQ(GetFileAttributesA(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 } // namespace

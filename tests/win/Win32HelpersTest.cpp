@@ -30,18 +30,19 @@ TEST(Win32HelpersTest, TitleLowersLettersOfTheLocale) {
 TEST(Win32HelpersTest, OnlyAFileIsAnExistingFile) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::string dir =
-        base::WideToAnsi(temp) + "tavimor-exists-" + std::to_string(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryA(dir.c_str(), nullptr));
-    const std::string file = dir + "\\Config.cfg";
+    // A folder name outside the code page: "?" through the ANSI calls.
+    const std::wstring dir =
+        std::wstring(temp) + L"tavimor-Jiří-Søren-" + std::to_wstring(GetCurrentProcessId());
+    ASSERT_TRUE(CreateDirectoryW(dir.c_str(), nullptr));
+    const std::wstring file = dir + L"\\Config.cfg";
     EXPECT_FALSE(base::IsExistingFile(file));
     EXPECT_FALSE(base::IsExistingFile(dir));
-    HANDLE h = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     CloseHandle(h);
     EXPECT_TRUE(base::IsExistingFile(file));
-    DeleteFileA(file.c_str());
-    RemoveDirectoryA(dir.c_str());
+    DeleteFileW(file.c_str());
+    RemoveDirectoryW(dir.c_str());
 }
 
 } // namespace

@@ -1,0 +1,254 @@
+// Czech on any Windows: the program copied into a folder named with letters
+// outside the Western code page, with the shipped samples and the files that
+// today's editors write. Run once under each code page (the script beside it
+// starts this program under both); the second run compares its picture of the
+// control window with the first one's.
+#include "ControlWindow.h"
+#include "base/TextEncoding.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+using namespace e2e;
+
+namespace {
+
+// "Jsem šťastný", "Řeka", "Dýchám klidně", "Čas je můj", "Úsměv".
+const std::string kHappy8 = "Jsem \xC5\xA1\xC5\xA5"
+                            "astn\xC3\xBD";
+const std::string kRiver8 = "\xC5\x98"
+                            "eka";
+const std::string kBreath8 = "D\xC3\xBD"
+                             "ch\xC3\xA1m klidn\xC4\x9B";
+const std::wstring kTime = L"\u010Cas je m\u016Fj";
+const std::string kSmile1250 = "\xDAsm\xECv";
+
+std::string Utf16Le(const std::wstring& text, bool mark = true) {
+    std::string out = mark ? "\xFF\xFE" : "";
+    for (const wchar_t c : text) {
+        out += static_cast<char>(c & 0xFF);
+        out += static_cast<char>(c >> 8);
+    }
+    return out;
+}
+
+struct Kind {
+    std::wstring name;
+    std::string bytes;     // as written by the editor, in normal form
+    std::string unchecked; // the same file after the category's box is cleared
+    std::vector<std::wstring> shown;
+};
+
+std::vector<Kind> Kinds() {
+    return {
+        {L"Bez zna\u010Dky",
+         kHappy8 + "\r\n" + kRiver8 + "\r\n",
+         "-\r\n" + kHappy8 + "\r\n" + kRiver8 + "\r\n",
+         {L"Jsem \u0161\u0165astn\u00FD", L"\u0158eka"}},
+        {L"Se zna\u010Dkou",
+         "\xEF\xBB\xBF" + kBreath8 + "\r\n",
+         "\xEF\xBB\xBF-\r\n" + kBreath8 + "\r\n",
+         {L"D\u00FDch\u00E1m klidn\u011B"}},
+        {L"Unicode", Utf16Le(kTime + L"\r\n"), Utf16Le(L"-\r\n" + kTime + L"\r\n"), {kTime}},
+        {L"\u0160t\u011Bst\u00ED",
+         kSmile1250 + "\r\n",
+         "-\r\n" + kSmile1250 + "\r\n",
+         {L"\u00DAsm\u011Bv"}},
+    };
+}
+
+std::wstring SamplesFolder() {
+    std::wstring unix = base::Utf8ToWide(TAVIMOR_SAMPLES_DIR);
+    for (wchar_t& c : unix)
+        if (c == L'/')
+            c = L'\\';
+    return L"Z:" + unix;
+}
+
+// The lines of a shipped sample, as code page 1250 says they read.
+std::vector<std::wstring> SampleTexts(const std::string& bytes) {
+    std::vector<std::wstring> texts;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 2;
+        if (line.empty() || line == "-")
+            continue;
+        if (line[0] == '-')
+            line.erase(0, 1);
+        const int n =
+            MultiByteToWideChar(1250, 0, line.data(), static_cast<int>(line.size()), nullptr, 0);
+        std::wstring w(static_cast<std::size_t>(n), L'\0');
+        MultiByteToWideChar(1250, 0, line.data(), static_cast<int>(line.size()), w.data(), n);
+        texts.push_back(w);
+    }
+    return texts;
+}
+
+std::vector<std::wstring> Items(HWND list) {
+    std::vector<std::wstring> items;
+    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
+        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
+        items.push_back(text);
+    }
+    return items;
+}
+
+// The list window opened from the control window's page, as the user opens it.
+HWND OpenList(Running& run) {
+    run.ShowPage(kListPage);
+    Click(run.Button(L"Vybrat seznam ..."));
+    return run.program.WaitVisible(L"TfmAffirmations");
+}
+
+std::wstring ShotPath(UINT codePage) {
+    wchar_t dir[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(L"TAVIMOR_SHOT_DIR", dir, MAX_PATH))
+        return {};
+    return std::wstring(dir) + L"\\control-" + std::to_wstring(codePage) + L".bin";
+}
+
+TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
+    const UINT codePage = GetACP();
+    SCOPED_TRACE("code page " + std::to_string(codePage));
+    SettingsKeyGuard key;
+    Sandbox box(L"Ji\u0159\u00ED Nov\u00E1k");
+    std::map<std::wstring, std::string> files; // every category file, by name
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((SamplesFolder() + L"\\*.tvm").c_str(), &fd);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::map<std::wstring, std::vector<std::wstring>> shown;
+    do {
+        const std::wstring name(fd.cFileName);
+        HANDLE h = CreateFileW((SamplesFolder() + L"\\" + name).c_str(), GENERIC_READ,
+                               FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        std::string bytes(fd.nFileSizeLow, '\0');
+        DWORD got = 0;
+        ReadFile(h, bytes.data(), fd.nFileSizeLow, &got, nullptr);
+        CloseHandle(h);
+        files[name] = bytes;
+        shown[name.substr(0, name.size() - 4)] = SampleTexts(bytes);
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    ASSERT_EQ(files.size(), 3u) << "the shipped samples";
+    for (const Kind& kind : Kinds()) {
+        files[kind.name + L".tvm"] = kind.bytes;
+        shown[kind.name] = kind.shown;
+    }
+    for (const auto& [name, bytes] : files)
+        PutCategory(box, name, bytes);
+
+    // Where no window of the program comes up: a button that appears under
+    // the mouse is drawn lit.
+    MouseMoveTo(1000, 740);
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "title with the version";
+
+        // The control window looks the same on every system, pixel for pixel.
+        // Taken once the window has been drawn and stays as it is.
+        const RECT frame = WindowRect(run.main);
+        std::vector<COLORREF> previous;
+        ASSERT_TRUE(WaitFor([&] {
+            const ScreenShot now(frame);
+            const auto& p = now.Pixels();
+            const bool drawn =
+                std::count(p.begin(), p.end(), p.front()) < static_cast<long>(p.size() / 2);
+            const bool still = drawn && p == previous;
+            previous = p;
+            return still;
+        }));
+        const ScreenShot shot(frame);
+        const std::wstring mine = ShotPath(codePage);
+        if (!mine.empty()) {
+            HANDLE h =
+                CreateFileW(mine.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD n = 0;
+            WriteFile(h, shot.Pixels().data(),
+                      static_cast<DWORD>(shot.Pixels().size() * sizeof(COLORREF)), &n, nullptr);
+            CloseHandle(h);
+            const std::wstring central = ShotPath(1250);
+            if (codePage != 1250) {
+                HANDLE c = CreateFileW(central.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                       OPEN_EXISTING, 0, nullptr);
+                ASSERT_NE(c, INVALID_HANDLE_VALUE) << "the Central European run comes first";
+                std::vector<COLORREF> theirs(shot.Pixels().size() + 1);
+                ReadFile(c, theirs.data(), static_cast<DWORD>(theirs.size() * sizeof(COLORREF)), &n,
+                         nullptr);
+                CloseHandle(c);
+                theirs.resize(n / sizeof(COLORREF));
+                EXPECT_TRUE(theirs == shot.Pixels()) << "the control window differs from 1250's";
+            }
+        }
+
+        // Every category is listed under its own name, and every text reads right.
+        HWND list = OpenList(run);
+        ASSERT_TRUE(list);
+        const std::vector<HWND> boxes = Children(list, L"ListBox");
+        ASSERT_EQ(boxes.size(), 2u);
+        HWND affirmations = boxes[0], categories = boxes[1];
+        const std::vector<std::wstring> names = Items(categories);
+        ASSERT_EQ(names.size(), shown.size());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            ASSERT_TRUE(shown.count(names[i])) << WideToWtf8(names[i]);
+            ClickAt(categories, {60, static_cast<int>(i) * 13 + 6});
+            ASSERT_TRUE(WaitFor([&] { return Items(affirmations) == shown[names[i]]; }, 3000))
+                << WideToWtf8(names[i]);
+        }
+        Click(Child(list, L"Zav\u0159\u00EDt"));
+        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+
+        // The banner draws the first text of the first category shown.
+        Click(run.Button(L"&Start"));
+        ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }, 8000));
+        std::string first;
+        for (const std::string& e : box.Lifecycle())
+            if (first.empty() && e.rfind("shown ", 0) == 0)
+                first = e.substr(e.find(' ', 6) + 1);
+        EXPECT_EQ(first, kRiver8) << "the second text of \"Bez zna\u010Dky\" (UTF-8)";
+        run.Tray(WM_LBUTTONDOWN);
+        ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+        Click(run.Button(L"Sto&p"));
+        Click(run.Button(L"E&xit"));
+        EXPECT_EQ(run.program.WaitExit(), 0u);
+    }
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\" + name), bytes) << "nothing changed, nothing written";
+
+    // A check changed in each kind of file is written in that file's encoding.
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        HWND list = OpenList(run);
+        ASSERT_TRUE(list);
+        HWND categories = Children(list, L"ListBox")[1];
+        const std::vector<std::wstring> names = Items(categories);
+        for (const Kind& kind : Kinds()) {
+            const auto at = std::find(names.begin(), names.end(), kind.name);
+            ASSERT_NE(at, names.end());
+            ClickCheckBox(categories, static_cast<int>(at - names.begin()));
+        }
+        Click(Child(list, L"Zav\u0159\u00EDt"));
+        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+        Click(run.Button(L"E&xit"));
+        EXPECT_EQ(run.program.WaitExit(), 0u);
+    }
+    for (const Kind& kind : Kinds())
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\" + kind.name + L".tvm"), kind.unchecked)
+            << WideToWtf8(kind.name);
+    for (const auto& [name, bytes] : files) {
+        if (name == L"Klid.tvm" || name == L"Pr\u00E1ce.tvm" || name == L"Zdrav\u00ED.tvm") {
+            EXPECT_EQ(box.ReadFile(L"Afirmace\\" + name), bytes) << "untouched";
+        }
+    }
+}
+
+} // namespace
