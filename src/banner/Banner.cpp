@@ -44,6 +44,8 @@ TfmBanner::~TfmBanner() = default;
 
 void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
+    // Its face lies on the banner, where white is see-through.
+    btnOK.SetSolidFace(kColorKey);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
     AddTimer.OnTimer = [this] { Cycle.AddTimerTimer(); };
@@ -90,6 +92,17 @@ void TfmBanner::btnOKClick() {
     SetHandleVisible(false);
     OrdinaryHide();
     SetPlacementOpen(false);
+}
+
+HWND TfmBanner::InitialFocus() const {
+    return placementOpen_ ? btnOK.Handle() : nullptr;
+}
+
+void TfmBanner::DialogKey(ui::TDialogKey) {
+    // Hand placement has one answer: Enter and Esc both end it where the
+    // banner stands, as OK does.
+    if (placementOpen_)
+        btnOKClick();
 }
 
 void TfmBanner::SetPlacementOpen(bool open) {

@@ -81,6 +81,8 @@ private:
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
     std::string paintedText_; // the text of the last paint, in the test build
     void TestDoor(unsigned command) override;
+    HWND InitialFocus() const override;
+    void DialogKey(ui::TDialogKey key) override;
 };
 
 extern TfmBanner* fmBanner;

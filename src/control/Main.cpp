@@ -219,7 +219,7 @@ void TfmMain::RegisterHotKeyOrFallback() {
     std::string text;
     for (const THotKey& key : kHotKeys)
         text += (text.empty() ? "" : "\n") + HotKeyTaken(key.name);
-    MessageBoxW(Handle(), base::Utf8ToWide(text).c_str(), ui::Application->Title().c_str(), MB_OK);
+    ui::Application->ShowMessageBox(base::Utf8ToWide(text), ui::Application->Title(), MB_OK);
 }
 
 void TfmMain::SetTrayTip(const std::string& ansiTip) {
@@ -308,7 +308,39 @@ bool TfmMain::PreTranslateMessage(MSG& msg) {
         aHide.Execute();
         return true;
     }
+    // Ctrl+Tab, Ctrl+Shift+Tab, Ctrl+PageDown and Ctrl+PageUp turn the page,
+    // as in every property sheet.
+    if (msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+        (msg.wParam == VK_TAB || msg.wParam == VK_NEXT || msg.wParam == VK_PRIOR)) {
+        const bool back =
+            msg.wParam == VK_PRIOR || (msg.wParam == VK_TAB && GetKeyState(VK_SHIFT) < 0);
+        TurnPage(back);
+        return true;
+    }
     return TForm::PreTranslateMessage(msg);
+}
+
+void TfmMain::TurnPage(bool back) {
+    // The pages are greyed during a show; a greyed sheet does not turn.
+    if (!PageControl.Enabled())
+        return;
+    const int count = PageControl.PageCount();
+    PageControl.SetActivePageIndex((PageControl.ActivePageIndex() + (back ? count - 1 : 1)) %
+                                   count);
+    // The focus stays on the tabs when it was there, or goes to the new
+    // page's first control.
+    if (GetFocus() == PageControl.Handle())
+        return;
+    const HWND first = ui::NextTabStop(PageControl.ActiveSheet(), nullptr, false);
+    SetFocus(first ? first : PageControl.Handle());
+}
+
+HWND TfmMain::InitialFocus() const {
+    // The shown page's first control, as a property sheet gives it.
+    if (PageControl.Enabled())
+        if (const HWND first = ui::NextTabStop(PageControl.ActiveSheet(), nullptr, false))
+            return first;
+    return TForm::InitialFocus();
 }
 
 LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -359,6 +391,16 @@ void TfmMain::TestDoor(unsigned door) {
 }
 
 void TfmMain::ShowInFront() {
+    // While a window of ours waits for an answer (the list window, the font
+    // dialog, a box), this one is disabled under it: that one comes forward.
+    if (!IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) {
+        const HWND waiting = GetLastActivePopup(Handle());
+        if (waiting != Handle() && IsWindowVisible(waiting) && IsWindowEnabled(waiting)) {
+            SetForegroundWindow(waiting);
+            BringWindowToTop(waiting);
+            return;
+        }
+    }
     Show();
     BringWindowToTop(Handle());
 }
@@ -413,8 +455,8 @@ void TfmMain::aHideExecute() {
 void TfmMain::btnStartClick() {
     const TAffirmationList& list = fmAffirmations->GetActiveList();
     if (list.empty()) {
-        MessageBoxW(Handle(), base::Utf8ToWide(kNothingChosen).c_str(), L"Warning",
-                    MB_OK | MB_ICONWARNING);
+        ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen), L"Warning",
+                                        MB_OK | MB_ICONWARNING);
         return;
     }
     TAVIMOR_TEST_EVENT("show started");
@@ -430,6 +472,11 @@ void TfmMain::btnStopClick() {
     fmBanner->StopShow();
     btnStart.SetEnabled(true);
     PageControl.SetEnabled(true);
+    // Start, not Exit, takes the focus from Stop: an Enter after Stop starts
+    // the show again and never ends the program.
+    const bool focused = GetFocus() == btnStop.Handle();
+    if (focused)
+        SetFocus(btnStart.Handle());
     btnStop.SetEnabled(false);
 }
 

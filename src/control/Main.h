@@ -72,6 +72,8 @@ protected:
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    HWND InitialFocus() const override;
+    void TurnPage(bool back);
     void FirstActivate();
     void TrayMessage(LPARAM mouseMessage);
     void WMHotkey(WPARAM id);

@@ -132,7 +132,9 @@ void TfmAffirmations::Execute() {
         }
         if (got == -1)
             break;
-        if (!IsDialogMessageW(Handle(), &msg)) {
+        // The keys of this window walk and press as in the others.
+        const bool mine = msg.hwnd == Handle() || IsChild(Handle(), msg.hwnd);
+        if (!mine || !PreTranslateMessage(msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

@@ -4,6 +4,8 @@
 #include "ui/AppText.h"
 #include "ui/Form.h"
 
+#include <vector>
+
 namespace ui {
 
 TApplication* Application = nullptr;
@@ -147,8 +149,41 @@ void TApplication::ShowErrorText(const std::wstring& text) noexcept {
         return;
     showingError_ = true;
     TAVIMOR_TEST_EVENT("error box");
-    MessageBoxW(handle_.get(), text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    ShowMessageBox(text, title_, MB_OK | MB_ICONERROR);
     showingError_ = false;
+}
+
+int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& caption,
+                                 UINT flags) noexcept {
+    // A box owned by a hidden window, and not topmost, would lie under the
+    // always-on-top forms, which would go on taking clicks behind it.
+    HWND owner = GetActiveWindow();
+    if (!owner || !IsWindowVisible(owner) || !IsWindowEnabled(owner))
+        owner = nullptr;
+    std::vector<HWND> disabled;
+    if (owner) {
+        struct Context {
+            HWND owner;
+            std::vector<HWND>* disabled;
+        } context{owner, &disabled};
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND h, LPARAM lp) -> BOOL {
+                const auto* c = reinterpret_cast<const Context*>(lp);
+                if (h != c->owner && IsWindowVisible(h) && IsWindowEnabled(h)) {
+                    EnableWindow(h, FALSE);
+                    c->disabled->push_back(h);
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&context));
+    }
+    // Without an owner the system disables every window of the thread itself.
+    const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(),
+                                     flags | MB_TOPMOST | (owner ? MB_APPLMODAL : MB_TASKMODAL));
+    for (HWND h : disabled)
+        EnableWindow(h, TRUE);
+    return answer;
 }
 
 void TApplication::UpdateTaskbarButton() {

@@ -62,6 +62,10 @@ public:
     // The modal error box: caption the title, error icon, one OK.
     void ShowException(const std::exception& error) noexcept;
     void ShowErrorText(const std::wstring& text) noexcept;
+    // A message box modal to every window of the program and standing above
+    // them, the always-on-top ones included: owned by the active form (which
+    // gets the activation back), the others disabled while it is up.
+    int ShowMessageBox(const std::wstring& text, const std::wstring& caption, UINT flags) noexcept;
 
     // Runs fn, showing in the error box whatever escapes it.
     template <class Fn> void Guarded(Fn&& fn) noexcept {

@@ -61,18 +61,51 @@ struct TabEntry {
     bool stop;
 };
 
-// Every usable control in tab order: depth first in creation order, a control
-// that holds others followed by what it holds, so that a page control comes
-// before the controls of its shown page.
+// Every usable control in tab order: depth first in the order the eye reads
+// them (rows from the top, left to right within a row), a control that holds
+// others followed by what it holds, so that a page control comes before the
+// controls of its shown page.
 void CollectTabOrder(HWND parent, std::vector<TabEntry>& out) {
+    struct Sibling {
+        HWND window;
+        RECT place;
+    };
+    std::vector<Sibling> siblings;
     for (HWND h = GetWindow(parent, GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
         const LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
         if (!(style & WS_VISIBLE) || (style & WS_DISABLED))
             continue;
-        out.push_back({h, (style & WS_TABSTOP) != 0});
-        if (GetWindowLongPtrW(h, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
-            CollectTabOrder(h, out);
+        RECT r{};
+        GetWindowRect(h, &r);
+        siblings.push_back({h, r});
     }
+    // Creation order where the places say nothing: a row is the same top.
+    std::stable_sort(siblings.begin(), siblings.end(), [](const Sibling& a, const Sibling& b) {
+        return a.place.top != b.place.top ? a.place.top < b.place.top : a.place.left < b.place.left;
+    });
+    for (const Sibling& s : siblings) {
+        const LONG_PTR style = GetWindowLongPtrW(s.window, GWL_STYLE);
+        out.push_back({s.window, (style & WS_TABSTOP) != 0});
+        if (GetWindowLongPtrW(s.window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT)
+            CollectTabOrder(s.window, out);
+    }
+}
+} // namespace
+
+namespace {
+// Tab lands on the selected button of a radio group, as in any dialog; the
+// group's first button is its tab stop only while none is selected.
+HWND CheckedInGroup(HWND radio) {
+    if ((GetWindowLongPtrW(radio, GWL_STYLE) & BS_TYPEMASK) != BS_AUTORADIOBUTTON)
+        return radio;
+    const HWND parent = GetParent(radio);
+    HWND h = radio;
+    do {
+        if (SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return h;
+        h = GetNextDlgGroupItem(parent, h, FALSE);
+    } while (h && h != radio);
+    return radio;
 }
 } // namespace
 
@@ -90,7 +123,7 @@ HWND NextTabStop(HWND root, HWND from, bool backwards, HWND skip) {
         const std::ptrdiff_t j = ((backwards ? at - k : at + k) % n + n) % n;
         const TabEntry& next = order[static_cast<std::size_t>(j)];
         if (next.stop && next.window != skip && !(skip && IsChild(skip, next.window)))
-            return next.window;
+            return CheckedInGroup(next.window);
     }
     return nullptr;
 }
@@ -225,8 +258,74 @@ void TButton::Create(TWinParent& parent, const TControlSpec& spec, bool isDefaul
 }
 
 void TButton::SetGlyph(const wchar_t* resourceName) {
-    glyph_ = LoadGlyph(resourceName, COLOR_BTNFACE);
-    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(glyph_.get()));
+    glyph_ = LoadGlyphIcon(resourceName);
+    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
+}
+
+void TButton::SetSolidFace(COLORREF never) {
+    solidFace_ = true;
+    never_ = never;
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~BS_TYPEMASK) | BS_OWNERDRAW);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+namespace {
+// The nearest colour that is not the one to avoid: one step darker.
+COLORREF AwayFrom(COLORREF color, COLORREF never) {
+    if (color != never)
+        return color;
+    const auto step = [](BYTE c) { return static_cast<BYTE>(c > 0 ? c - 1 : 1); };
+    return RGB(step(GetRValue(color)), step(GetGValue(color)), step(GetBValue(color)));
+}
+} // namespace
+
+bool TButton::DrawItem(const DRAWITEMSTRUCT& item) {
+    if (!solidFace_)
+        return false;
+    const HDC dc = item.hDC;
+    RECT r = item.rcItem;
+    const bool down = item.itemState & ODS_SELECTED;
+    const auto solid = [&](int sysColor) { return AwayFrom(GetSysColor(sysColor), never_); };
+    const auto fill = [dc](const RECT& area, COLORREF color) {
+        const UniqueBrush brush(CreateSolidBrush(color));
+        FillRect(dc, &area, brush.get());
+    };
+    // A frame of two lines a side, as a classic push button has, every line
+    // in a solid colour.
+    const COLORREF outerLight = solid(down ? COLOR_3DDKSHADOW : COLOR_3DHILIGHT);
+    const COLORREF outerDark = solid(COLOR_3DDKSHADOW);
+    const COLORREF innerLight = solid(down ? COLOR_3DSHADOW : COLOR_3DLIGHT);
+    const COLORREF innerDark = solid(COLOR_3DSHADOW);
+    for (const auto& [light, dark] : {std::pair{outerLight, outerDark}, {innerLight, innerDark}}) {
+        fill({r.left, r.top, r.right, r.top + 1}, light);
+        fill({r.left, r.top, r.left + 1, r.bottom}, light);
+        fill({r.left, r.bottom - 1, r.right, r.bottom}, dark);
+        fill({r.right - 1, r.top, r.right, r.bottom}, dark);
+        InflateRect(&r, -1, -1);
+    }
+    fill(r, solid(COLOR_BTNFACE));
+    const std::wstring caption = Text();
+    RECT text = r;
+    if (down)
+        OffsetRect(&text, 1, 1);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, solid((item.itemState & ODS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
+    const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
+    DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix);
+    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+        // The dotted focus frame inverts what lies beneath: drawn on the face,
+        // it never comes out as the key colour unless the face inverts to it.
+        RECT focus = r;
+        InflateRect(&focus, -2, -2);
+        const COLORREF face = solid(COLOR_BTNFACE);
+        const COLORREF inverted =
+            RGB(255 - GetRValue(face), 255 - GetGValue(face), 255 - GetBValue(face));
+        if (inverted != never_)
+            DrawFocusRect(dc, &focus);
+    }
+    return true;
 }
 
 void TButton::Command(WORD code, HWND) {
@@ -255,6 +354,39 @@ UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor) {
     }
     SetDIBColorTable(dc, 0, count, table);
     return bitmap;
+}
+
+UniqueIcon LoadGlyphIcon(const wchar_t* resourceName) {
+    const UniqueBitmap bitmap(static_cast<HBITMAP>(LoadImageW(
+        GetModuleHandleW(nullptr), resourceName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (!bitmap)
+        return nullptr;
+    BITMAP info{};
+    GetObjectW(bitmap.get(), sizeof info, &info);
+    const int w = info.bmWidth, h = info.bmHeight;
+    const UniqueScreenDc screen(GetDC(nullptr));
+    const UniqueBitmap color(CreateCompatibleBitmap(screen.get(), w, h));
+    const UniqueBitmap mask(CreateBitmap(w, h, 1, 1, nullptr));
+    {
+        const MemoryDc source(screen.get()), target(screen.get()), masked(screen.get());
+        const SelectedObject from(source.get(), bitmap.get());
+        const SelectedObject to(target.get(), color.get());
+        const SelectedObject bits(masked.get(), mask.get());
+        const COLORREF key = GetPixel(source.get(), 0, h - 1);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const COLORREF c = GetPixel(source.get(), x, y);
+                const bool ground = c == key;
+                SetPixel(target.get(), x, y, ground ? RGB(0, 0, 0) : c);
+                SetPixel(masked.get(), x, y, ground ? RGB(255, 255, 255) : RGB(0, 0, 0));
+            }
+        }
+    }
+    ICONINFO icon{};
+    icon.fIcon = TRUE;
+    icon.hbmColor = color.get();
+    icon.hbmMask = mask.get();
+    return UniqueIcon(CreateIconIndirect(&icon));
 }
 
 TTimer::TTimer(TForm& owner) : owner_(owner), id_(owner.AddTimer(this)) {}

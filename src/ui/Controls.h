@@ -112,20 +112,30 @@ public:
     // A picture beside the text, from a bitmap resource whose lower-left pixel
     // names the colour to leave transparent.
     void SetGlyph(const wchar_t* resourceName);
+    // The button draws its own face, frame and caption, none of them in the
+    // given colour (a colour key that would make them see-through), whatever
+    // the theme or the colour scheme would draw.
+    void SetSolidFace(COLORREF never);
     std::function<void()> OnClick;
     void Click() {
         if (OnClick)
             OnClick();
     }
     void Command(WORD code, HWND sender) override;
+    bool DrawItem(const DRAWITEMSTRUCT& item) override;
 
 private:
-    UniqueBitmap glyph_;
+    UniqueIcon glyph_;
+    bool solidFace_ = false;
+    COLORREF never_ = 0;
 };
 
 // A bitmap resource with the colour of its lower-left pixel replaced by the
 // given system colour, so that it lies on that ground as if transparent.
 UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor);
+// The same picture as an icon, the colour of its lower-left pixel masked out:
+// a disabled button greys the shape of the picture, not its square.
+UniqueIcon LoadGlyphIcon(const wchar_t* resourceName);
 
 // A window timer of its owner form. Periods outside what the system accepts
 // are brought to the nearest period it does accept.

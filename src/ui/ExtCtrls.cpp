@@ -138,6 +138,17 @@ int TPageControl::ActivePageIndex() const {
     return static_cast<int>(SendMessageW(Handle(), TCM_GETCURSEL, 0, 0));
 }
 
+void TPageControl::SetActivePageIndex(int index) {
+    SendMessageW(Handle(), TCM_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ShowActivePage();
+}
+
+HWND TPageControl::ActiveSheet() const {
+    const int active = ActivePageIndex();
+    return active >= 0 && active < PageCount() ? pages_[static_cast<std::size_t>(active)]->Handle()
+                                               : nullptr;
+}
+
 void TPageControl::ShowActivePage() {
     const int active = ActivePageIndex();
     for (std::size_t i = 0; i < pages_.size(); ++i)

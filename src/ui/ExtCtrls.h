@@ -57,6 +57,11 @@ public:
     void Create(TWinParent& parent, const TControlSpec& spec,
                 std::initializer_list<TPageSpec> pages, int activePage);
     int ActivePageIndex() const;
+    // Shows another page, as a click on its tab does.
+    void SetActivePageIndex(int index);
+    int PageCount() const { return static_cast<int>(pages_.size()); }
+    // The sheet of the page shown.
+    HWND ActiveSheet() const;
     // Disabled, every control on every sheet is greyed as well; enabled again,
     // each comes back as it was (one disabled on its own stays disabled).
     void SetEnabled(bool enabled) override;

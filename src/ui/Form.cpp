@@ -152,6 +152,22 @@ std::wstring TForm::Caption() const {
     return WindowText(Handle());
 }
 
+HWND TForm::InitialFocus() const {
+    return NextTabStop(Handle(), nullptr, false);
+}
+
+void TForm::RestoreFocus() {
+    const auto usable = [this](HWND h) {
+        return h && IsWindow(h) && IsChild(Handle(), h) && IsWindowVisible(h) && IsWindowEnabled(h);
+    };
+    HWND target = usable(lastFocus_) ? lastFocus_ : InitialFocus();
+    if (!usable(target))
+        target = Handle();
+    SetFocus(target);
+    // The focus cue as the system's keyboard-cue setting and the last input say.
+    SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_INITIALIZE, 0), 0);
+}
+
 void TForm::SelectNext(bool backwards) {
     const HWND next = NextTabStop(Handle(), GetFocus(), backwards);
     if (!next)
@@ -213,11 +229,19 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     switch (msg) {
     case WM_ACTIVATE:
-        if (LOWORD(wp) != WA_INACTIVE) {
-            Application->NoteActiveForm(Handle());
-            FormActivate();
+        if (LOWORD(wp) == WA_INACTIVE) {
+            // As a dialog does: the control that had the focus gets it back
+            // when the form is active again.
+            const HWND focus = GetFocus();
+            if (focus && IsChild(Handle(), focus))
+                lastFocus_ = focus;
+            break;
         }
-        break;
+        Application->NoteActiveForm(Handle());
+        if (!HIWORD(wp))
+            RestoreFocus();
+        FormActivate();
+        return 0;
     case WM_CLOSE:
         Close();
         return 0;

@@ -87,6 +87,9 @@ protected:
     virtual void FormClose(TCloseAction& action) { (void)action; }
     // Enter or Esc that no control of the form took; nothing by default.
     virtual void DialogKey(TDialogKey key) { (void)key; }
+    // The control that takes the focus the first time the form is active:
+    // the first tab stop, unless the form knows better.
+    virtual HWND InitialFocus() const;
     // A command of a menu owned by this form.
     virtual void MenuCommand(WORD id) { (void)id; }
     // A back door of the test build ("base/TestHooks.h"); never called in the
@@ -112,7 +115,9 @@ private:
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;
     int nextControlId_ = 100;
-    HWND cameFrom_ = nullptr; // the foreground window when the form was last shown
+    HWND cameFrom_ = nullptr;  // the foreground window when the form was last shown
+    HWND lastFocus_ = nullptr; // the focused control when the form was last active
+    void RestoreFocus();
     bool destroyed_ = false;
 };
 

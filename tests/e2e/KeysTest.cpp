@@ -36,7 +36,7 @@ struct FocusCase {
     std::function<void(Running&)> undo = {};
 };
 
-// Win+Space brings the window back with the focus on the window itself.
+// Win+Space brings the window back, with the focus on the control that had it.
 void BringBack(Running& run) {
     Chord({VK_LWIN, VK_SPACE});
     WaitFor([&] { return Visible(run.main) && GetForegroundWindow() == run.main; }, 5000);
@@ -88,12 +88,15 @@ HWND Focused(Running& run, HWND expected) {
     return expected;
 }
 
-// Hidden and brought back: the focus on the window itself, no control.
-HWND FocusBareWindow(Running& run) {
+// Hidden and brought back: the focus where it was, on the spin edit.
+HWND FocusBroughtBack(Running& run) {
+    run.ShowPage(kIntervalPage);
+    Click(run.Spin(0));
+    Focused(run, run.Spin(0));
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     WaitFor([&] { return !Visible(run.main); });
     BringBack(run);
-    return Focused(run, run.main);
+    return Focused(run, run.Spin(0));
 }
 
 TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
@@ -153,7 +156,10 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
              HWND slider = Children(r.main, L"msctls_trackbar32").at(0);
              return std::to_wstring(SendMessageW(slider, TBM_GETPOS, 0, 0));
          }},
-        {"bare window", FocusBareWindow, {enter, space, {VK_TAB, Outcome::kMovesFocus}, esc}},
+        {"brought back",
+         FocusBroughtBack,
+         {enter, space, tab, esc},
+         [](Running& r) { return Text(r.Spin(0)); }},
     };
     RunKeyCases(run, cases, "idle");
 
@@ -198,19 +204,19 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         Chord({VK_MENU, 'S'});
         EXPECT_TRUE(WaitFor([&] { return !Visible(r.main); }));
     };
+    // Brought back during a show, the window gives the focus to the control
+    // that had it: Stop after Start (the pages are greyed), else Tab finds it.
     auto focusStop = [](Running& r) {
-        FocusBareWindow(r);
-        Type({VK_TAB}); // the pages are disabled: Tab goes straight to Stop
+        if (Visible(r.main)) {
+            PostMessageW(r.main, WM_CLOSE, 0, 0);
+            WaitFor([&] { return !Visible(r.main); });
+        }
+        BringBack(r);
+        for (int i = 0; i < 2 && FocusOf(r.main) != r.Button(L"Sto&p"); ++i)
+            Type({VK_TAB});
         return Focused(r, r.Button(L"Sto&p"));
     };
     const std::vector<FocusCase> cases = {
-        {"bare window",
-         FocusBareWindow,
-         {{VK_RETURN, Outcome::kNothing},
-          {VK_SPACE, Outcome::kNothing},
-          {VK_TAB, Outcome::kMovesFocus},
-          {VK_ESCAPE, Outcome::kHides}},
-         [&](Running& r) { return std::to_wstring(showRuns(r)); }},
         {"Stop",
          focusStop,
          {{VK_RETURN, Outcome::kPresses},
@@ -223,8 +229,8 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     };
     RunKeyCases(run, cases, "showing");
 
-    // Stop by Enter: the focus leaves the disabled Stop for the next control,
-    // and the keys go on working there.
+    // Stop by Enter: the focus goes from the disabled Stop to Start, so that
+    // a second Enter starts the show again and never ends the program.
     if (!Visible(run.main))
         BringBack(run);
     focusStop(run);
@@ -236,19 +242,28 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         }
     }
     EXPECT_FALSE(Enabled(run.Button(L"Nastavit pozici afirmace"))) << "as it was before Start";
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit"));
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start"));
     Type({VK_TAB});
-    EXPECT_NE(FocusOf(run.main), run.Button(L"E&xit")) << "Tab works after Stop";
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit")) << "Tab works after Stop";
     Chord({VK_SHIFT, VK_TAB});
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit")) << "and Shift+Tab";
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start")) << "and Shift+Tab";
+    const size_t started = run.Count("show started", box);
+    Type({VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Enter after Stop starts";
+    EXPECT_EQ(run.Count("show started", box), started + 1);
+    EXPECT_TRUE(run.program.Running());
+    focusStop(run);
+    Chord({VK_MENU, 'P'});
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
+    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start")) << "Alt+P hands the focus to Start too";
     Type({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Esc works after Stop";
     EXPECT_TRUE(run.program.Running());
 
     // Enter on Exit presses Exit: the one way Enter ends the program.
     BringBack(run);
+    ASSERT_EQ(Focused(run, run.Button(L"&Start")), FocusOf(run.main)) << "where it was";
     Type({VK_TAB});
-    Chord({VK_SHIFT, VK_TAB});
     ASSERT_EQ(Focused(run, run.Button(L"E&xit")), FocusOf(run.main));
     Type({VK_RETURN});
     EXPECT_EQ(run.program.WaitExit(), 0u);

@@ -1,0 +1,252 @@
+// The conventions of a Windows dialog in the program's three windows: a
+// focused control whenever a window comes up, pages turned by Ctrl+Tab, the
+// tab order the eye reads, the waiting window in front, boxes above them all.
+#include "ControlWindow.h"
+#include "base/TestHooks.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+HWND WaitFocus(HWND window, HWND expected) {
+    WaitFor([&] { return FocusOf(window) == expected; }, 3000);
+    return FocusOf(window);
+}
+
+void Hide(const Running& run) {
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    WaitFor([&] { return !Visible(run.main); });
+}
+
+TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    // The first time: the first control of the page shown ("Pozice").
+    HWND first = Child(run.main, L"nad kurzor my\u0161i");
+    EXPECT_EQ(WaitFocus(run.main, first), first) << "at start";
+
+    // Afterwards the control that had it, whichever way the window comes back.
+    run.ShowPage(kIntervalPage);
+    Click(run.Spin(1));
+    ASSERT_EQ(WaitFocus(run.main, run.Spin(1)), run.Spin(1));
+    const struct {
+        const char* how;
+        std::function<void()> bring;
+    } ways[] = {
+        {"icon", [&] { run.Tray(WM_LBUTTONDOWN); }},
+        {"Win+Space",
+         [] {
+             Chord({VK_LWIN, VK_SPACE});
+         }},
+        {"second start",
+         [&] {
+             Program second(box.Path(L"Tavimor.exe"));
+             second.WaitExit();
+         }},
+    };
+    for (const auto& way : ways) {
+        Hide(run);
+        way.bring();
+        ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000)) << way.how;
+        EXPECT_EQ(WaitFocus(run.main, run.Spin(1)), run.Spin(1)) << way.how;
+    }
+
+    // A modal window closed: the focus is back on the button that opened it.
+    run.ShowPage(kListPage);
+    HWND listButton = run.Button(L"Vybrat seznam ...");
+    Click(listButton);
+    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    ASSERT_TRUE(list);
+    HWND categories = Children(list, L"ListBox").at(1);
+    EXPECT_EQ(WaitFocus(list, categories), categories) << "the list window opens on it";
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+    EXPECT_EQ(WaitFocus(run.main, listButton), listButton) << "after the list window";
+    run.ShowPage(kFontPage);
+    HWND fontButton = run.Button(L"Zm\u011Bnit font ...");
+    Click(fontButton);
+    HWND dialog = run.program.WaitMessageBox();
+    ASSERT_TRUE(dialog);
+    Press(GetDlgItem(dialog, IDCANCEL));
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
+    EXPECT_EQ(WaitFocus(run.main, fontButton), fontButton) << "after the font dialog";
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Position", "2"}}));
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const auto page = [&] { return SendMessageW(run.Tabs(), TCM_GETCURSEL, 0, 0); };
+    ASSERT_EQ(page(), kPositionPage);
+    // From a page's control: the focus goes to the new page's first control.
+    Chord({VK_CONTROL, VK_TAB});
+    EXPECT_TRUE(WaitFor([&] { return page() == kIntervalPage; }, 2000));
+    EXPECT_EQ(WaitFocus(run.main, run.Spin(0)), run.Spin(0));
+    Chord({VK_CONTROL, VK_SHIFT, VK_TAB});
+    EXPECT_TRUE(WaitFor([&] { return page() == kPositionPage; }, 2000));
+    // From the tabs (a click on one leaves the focus there): the focus stays
+    // on them, and the pages go round.
+    run.ShowPage(kFontPage);
+    ASSERT_EQ(WaitFocus(run.main, run.Tabs()), run.Tabs());
+    for (const Page expected : {kPositionPage, kIntervalPage, kListPage, kMethodPage, kFontPage}) {
+        Chord({VK_CONTROL, VK_NEXT});
+        EXPECT_TRUE(WaitFor([&] { return page() == expected; }, 2000)) << expected;
+        EXPECT_EQ(FocusOf(run.main), run.Tabs()) << expected;
+    }
+    Chord({VK_CONTROL, VK_PRIOR});
+    EXPECT_TRUE(WaitFor([&] { return page() == kMethodPage; }, 2000));
+
+    // The tab order on "Pozice" reads from the top: the tabs, the group, the
+    // button below it, then Start and Exit (Stop is greyed).
+    Chord({VK_CONTROL, VK_NEXT});
+    Chord({VK_CONTROL, VK_NEXT});
+    ASSERT_TRUE(WaitFor([&] { return page() == kPositionPage; }, 2000));
+    const HWND order[] = {Child(run.main, L"podle nastaven\u00ED"),
+                          run.Button(L"Nastavit pozici afirmace"), run.Button(L"&Start"),
+                          run.Button(L"E&xit"), run.Tabs()};
+    for (HWND expected : order) {
+        Type({VK_TAB});
+        EXPECT_EQ(WaitFocus(run.main, expected), expected) << base::WideToAnsi(Caption(expected));
+    }
+    for (auto it = std::rbegin(order) + 1; it != std::rend(order); ++it) {
+        Chord({VK_SHIFT, VK_TAB});
+        EXPECT_EQ(WaitFocus(run.main, *it), *it) << "back: " << base::WideToAnsi(Caption(*it));
+    }
+
+    // The list window reads from the top too: categories, affirmations, button.
+    run.ShowPage(kListPage);
+    Click(run.Button(L"Vybrat seznam ..."));
+    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    ASSERT_TRUE(list);
+    const std::vector<HWND> boxes = Children(list, L"ListBox");
+    const HWND listOrder[] = {boxes.at(1), boxes.at(0), Child(list, L"Zav\u0159\u00EDt")};
+    ASSERT_EQ(WaitFocus(list, listOrder[0]), listOrder[0]);
+    Type({VK_TAB});
+    EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
+    Type({VK_TAB});
+    EXPECT_EQ(WaitFocus(list, listOrder[2]), listOrder[2]);
+    Chord({VK_SHIFT, VK_TAB});
+    EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// The icon, Win+Space and a second start while the list window is open bring
+// the list window forward, never the control window that waits under it.
+TEST(DialogTest, TheListWindowIsNeverBuried) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    run.ShowPage(kListPage);
+    Click(run.Button(L"Vybrat seznam ..."));
+    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    ASSERT_TRUE(list);
+    const struct {
+        const char* how;
+        std::function<void()> bring;
+    } ways[] = {
+        {"icon", [&] { run.Tray(WM_LBUTTONDOWN); }},
+        {"Win+Space",
+         [] {
+             Chord({VK_LWIN, VK_SPACE});
+         }},
+        {"second start",
+         [&] {
+             Program second(box.Path(L"Tavimor.exe"));
+             second.WaitExit();
+         }},
+    };
+    for (const auto& way : ways) {
+        UserWindow user;
+        user.Pump(300);
+        way.bring();
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == list; }, 5000)) << way.how;
+        EXPECT_NE(GetForegroundWindow(), run.main) << way.how;
+        EXPECT_FALSE(Enabled(run.main)) << way.how << ": still waiting for the list";
+        EXPECT_TRUE(IsChild(list, FocusOf(list))) << way.how << ": keys work there";
+    }
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+    EXPECT_TRUE(Enabled(run.main));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+TEST(DialogTest, HandPlacementsOkIsFocusedAndSolid) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Position", "2"}}));
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    HWND banner = run.program.Find(L"TfmBanner");
+    // Over the user's green window, so that a see-through pixel shows green.
+    UserWindow user({200, 150, 900, 600});
+    user.Pump(200);
+    for (const WORD key : {VK_RETURN, VK_SPACE, VK_ESCAPE}) {
+        SetForegroundWindow(run.main);
+        WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
+        run.ShowPage(kPositionPage);
+        Click(run.Button(L"Nastavit pozici afirmace"));
+        ASSERT_TRUE(WaitFor([&] { return Visible(banner); })) << key;
+        HWND ok = Child(banner, L"OK");
+        ASSERT_EQ(WaitFocus(banner, ok), ok) << key;
+        // Drawn once it stands still.
+        RECT r = WindowRect(ok);
+        std::vector<COLORREF> previous;
+        WaitFor([&] {
+            const ScreenShot now(r);
+            const bool still = now.Pixels() == previous;
+            previous = now.Pixels();
+            return still;
+        });
+        const ScreenShot shot(r);
+        EXPECT_EQ(shot.Count(r, [](COLORREF c) { return c == RGB(0, 160, 0); }), 0)
+            << key << ": the button's face, caption and frame are solid";
+        Type({key});
+        EXPECT_TRUE(WaitFor([&] { return !Visible(banner); }, 3000)) << key << " ends placement";
+    }
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// A box stands above the always-on-top control window, and the window waits
+// under it: nothing of the program takes input while the box is up.
+TEST(DialogTest, ABoxStandsAboveTheProgramsWindows) {
+    SettingsKeyGuard key;
+    Sandbox box; // no category: Start warns that nothing is chosen
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    Click(run.Button(L"&Start"));
+    HWND warning = run.program.WaitMessageBox();
+    ASSERT_TRUE(warning);
+    EXPECT_TRUE(GetWindowLongPtrW(warning, GWL_EXSTYLE) & WS_EX_TOPMOST) << "above topmost ones";
+    EXPECT_EQ(GetWindow(warning, GW_OWNER), run.main);
+    EXPECT_FALSE(Enabled(run.main));
+    for (HWND w : run.program.TopLevelWindows()) {
+        if (w != warning && Visible(w)) {
+            EXPECT_FALSE(Enabled(w)) << base::WideToAnsi(ClassOf(w));
+        }
+    }
+    Type({VK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning) || !Visible(warning); }));
+    EXPECT_TRUE(Enabled(run.main));
+    EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
+    EXPECT_EQ(WaitFocus(run.main, run.Button(L"&Start")), run.Button(L"&Start"));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+} // namespace
