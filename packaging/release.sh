@@ -3,6 +3,9 @@
 # "Tavimor-<version>-x64.msi" and the portable "Tavimor-<version>-x64.zip".
 # Usage: release.sh <Tavimor.exe> <version> <output folder>
 set -euo pipefail
+# The sample names are not ASCII: whatever locale the caller has, the tools
+# here read and write names as UTF-8 (C.UTF-8 is on every Debian).
+export LC_ALL=C.UTF-8
 exe=$1
 version=$2
 out=$3
@@ -37,14 +40,18 @@ cp "$samples"/*.tvm "$work/msi/Afirmace/"
         -q "UPDATE Property SET Value='WIX_DOWNGRADE_DETECTED;WIX_UPGRADE_DETECTED;STARTATSIGNIN;HADSTARTATSIGNIN' WHERE Property='SecureCustomProperties'" \
         -q "UPDATE Component SET Attributes=128 WHERE Directory_='SamplesFolder'"
 )
-cp "$work/Tavimor.msi" "$out/Tavimor-$version-x64.msi"
+# Each artifact is finished under a temporary name and then moved: a failed
+# run never leaves a cut file under the final name.
+cp "$work/Tavimor.msi" "$out/.Tavimor-$version-x64.msi.part"
+mv -f "$out/.Tavimor-$version-x64.msi.part" "$out/Tavimor-$version-x64.msi"
 
 # The portable zip: the program and the sample folder, nothing else. Names
 # that are not ASCII are stored as UTF-8 and marked so.
 mkdir -p "$work/zip/Afirmace"
 cp "$exe" "$work/zip/Tavimor.exe"
 cp "$samples"/*.tvm "$work/zip/Afirmace/"
-rm -f "$out/Tavimor-$version-x64.zip"
-(cd "$work/zip" && cmake -E tar cf "$out/Tavimor-$version-x64.zip" --format=zip Tavimor.exe Afirmace)
+(cd "$work/zip" && cmake -E tar cf "$work/Tavimor.zip" --format=zip Tavimor.exe Afirmace)
+cp "$work/Tavimor.zip" "$out/.Tavimor-$version-x64.zip.part"
+mv -f "$out/.Tavimor-$version-x64.zip.part" "$out/Tavimor-$version-x64.zip"
 echo "release: $out/Tavimor-$version-x64.msi"
 echo "release: $out/Tavimor-$version-x64.zip"

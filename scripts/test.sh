@@ -3,7 +3,7 @@
 # AddressSanitizer and UBSan), the Windows code and the whole program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+TAVIMOR_WANT_FUZZ=1 bash scripts/setup.sh
 source scripts/env.sh
 
 echo "== formatting"
@@ -13,6 +13,9 @@ echo "== native build and tests"
 cmake --preset native -B "$TAVIMOR_BUILD/native" >/dev/null
 cmake --build "$TAVIMOR_BUILD/native" -j2
 ctest --test-dir "$TAVIMOR_BUILD/native" --output-on-failure -j2
+
+echo "== fuzz targets, built and run briefly (scripts/fuzz.sh runs them long)"
+bash scripts/fuzz.sh --brief
 
 echo "== Windows build"
 cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null

@@ -75,18 +75,20 @@ private:
 };
 
 // One running copy per executable file and user session: two copies would
-// show two icons and each overwrite at its end what the other saved. Copies in
-// other folders are other programs to the user and run side by side.
+// show two icons and each overwrite at its end what the other saved. The
+// file is known by its identity (volume and file index), not by the text of
+// its path, which a mapped drive, "subst" or a junction make different for
+// one file. Copies in other folders are other programs to the user and run
+// side by side.
 class TSingleInstance {
 public:
     TSingleInstance() {
-        std::wstring name = base::ExeNameWide();
-        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-        for (wchar_t& c : name)
-            if (c == L'\\')
-                c = L'/'; // an object name takes no "\" past its namespace
-        mutex_.reset(CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + name).c_str()));
-        first_ = !mutex_ || GetLastError() != ERROR_ALREADY_EXISTS;
+        mutex_.reset(
+            CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + ExecutableIdentity()).c_str()));
+        // A copy with administrator rights made the mutex so that this one
+        // may not open it: that copy runs.
+        first_ =
+            mutex_ ? GetLastError() != ERROR_ALREADY_EXISTS : GetLastError() != ERROR_ACCESS_DENIED;
     }
 
     bool First() const { return first_; }
@@ -112,17 +114,40 @@ public:
     }
 
 private:
+    // "<volume serial>-<file index>" of a file, or its path in capitals
+    // where the file system gives no identity.
+    static std::wstring IdentityOf(const std::wstring& path) {
+        const base::UniqueHandle file(
+            CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, 0, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (file.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file.get(), &info)) {
+            wchar_t id[64];
+            wsprintfW(id, L"%08lX-%08lX%08lX", info.dwVolumeSerialNumber, info.nFileIndexHigh,
+                      info.nFileIndexLow);
+            return id;
+        }
+        std::wstring name = path;
+        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+        for (wchar_t& c : name)
+            if (c == L'\\')
+                c = L'/'; // an object name takes no "\" past its namespace
+        return name;
+    }
+
+    static std::wstring ExecutableIdentity() { return IdentityOf(base::ExeNameWide()); }
+
     static bool SameExecutable(DWORD pid) {
         const base::UniqueHandle process(
             OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!process)
             return false;
-        wchar_t path[MAX_PATH * 2] = L"";
-        DWORD size = MAX_PATH * 2;
-        const bool got = QueryFullProcessImageNameW(process.get(), 0, path, &size) != FALSE;
-        const std::wstring own = base::ExeNameWide();
-        return got && CompareStringOrdinal(path, static_cast<int>(size), own.c_str(),
-                                           static_cast<int>(own.size()), TRUE) == CSTR_EQUAL;
+        std::wstring path(32768, L'\0');
+        DWORD size = static_cast<DWORD>(path.size());
+        if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size))
+            return false;
+        path.resize(size);
+        return IdentityOf(path) == ExecutableIdentity();
     }
 
     base::UniqueHandle mutex_;
@@ -132,6 +157,7 @@ private:
 } // namespace
 
 int RunProgram(HINSTANCE instance, int showCommand) {
+    base::LoadLibrariesFromSystemFolderOnly();
     const TSingleInstance instanceGuard;
     if (!instanceGuard.First()) {
         TAVIMOR_TEST_EVENT("another copy runs");
@@ -155,18 +181,27 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     app.CreateForm(fmBanner);
     app.CreateForm(fmAffirmations);
 
+    // The steps of the shutdown, each done once. The session may end while
+    // one of them waits in an error box: the session end then runs the steps
+    // that are left, settings included, before the process ends.
     int exitCode = 0;
-    bool shutDown = false;
+    bool formsGone = false, released = false;
     auto shutdown = [&] {
-        if (shutDown)
-            return;
-        shutDown = true;
-        app.DestroyForms();
-        // A run whose settings could not be stored does not end as a success.
-        if (!objects.Release())
-            exitCode = 1;
+        if (!formsGone) {
+            formsGone = true;
+            app.DestroyForms();
+        }
+        if (!released) {
+            released = true;
+            // A run whose settings could not be stored does not end as a success.
+            if (!objects.Release())
+                exitCode = 1;
+        }
     };
     app.SetEndSessionHandler([&] {
+        // Forms destroyed already are passed over; one whose destruction was
+        // interrupted by the box finishes here.
+        formsGone = false;
         shutdown();
         TAVIMOR_TEST_EVENT("process ending");
         ExitProcess(static_cast<UINT>(exitCode));

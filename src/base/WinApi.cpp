@@ -69,6 +69,23 @@ std::wstring ExeNameWide() {
     }
 }
 
+void LoadLibrariesFromSystemFolderOnly() {
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
+FARPROC SystemFunction(const wchar_t* library, const char* name) {
+    HMODULE module = LoadLibraryExW(library, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    if (!module) {
+        // A system without the search flag: the full path of the system folder.
+        wchar_t folder[MAX_PATH] = L"";
+        const UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+        if (n == 0 || n >= MAX_PATH)
+            return nullptr;
+        module = LoadLibraryW((std::wstring(folder) + L"\\" + library).c_str());
+    }
+    return module ? GetProcAddress(module, name) : nullptr;
+}
+
 bool IsExistingFile(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -25,6 +25,18 @@ std::string WideToAnsi(std::wstring_view text);
 // The system's ANSI code page for the stored forms; start-up installs it.
 void InstallSystemCodePage();
 
+// Libraries come from the system folder only: a DLL of the same name beside
+// the executable (a zip unpacked in Downloads) is never loaded. Called first
+// thing at start; the libraries that are not known DLLs are loaded at run
+// time through SystemFunction, never imported.
+void LoadLibrariesFromSystemFolderOnly();
+// A function of a system library, loaded from the system folder at the first
+// call; null when the system has no such function.
+FARPROC SystemFunction(const wchar_t* library, const char* name);
+template <class Fn> Fn SystemFunctionAs(const wchar_t* library, const char* name) {
+    return reinterpret_cast<Fn>(reinterpret_cast<void*>(SystemFunction(library, name)));
+}
+
 // Full path of the running executable.
 std::wstring ExeNameWide();
 

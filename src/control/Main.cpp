@@ -181,13 +181,22 @@ void TfmMain::SetSampleFont(const TFont& font) {
 
 void TfmMain::FormCreate() {
     TAVIMOR_TEST_EVENT("fmMain.FormCreate");
+    // A copy started with administrator rights still hears the shell (the
+    // icon's messages, a new taskbar) and a second start of the program,
+    // which all come from processes with fewer rights.
+    for (const UINT message : {kTrayMessage, TaskbarCreatedMessage(), ShowControlWindowMessage()})
+        ChangeWindowMessageFilterEx(Handle(), message, MSGFLT_ALLOW, nullptr);
     TrayIconData = {};
     TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
     TrayIconData.hWnd = Handle();
     TrayIconData.uID = kTrayIconId;
     TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     TrayIconData.uCallbackMessage = kTrayMessage;
-    TrayIconData.hIcon = LoadIconW(ui::Application->Instance(), L"MAINICON");
+    // The notification area shows small icons: the small image, not the
+    // large one shrunk by the shell.
+    TrayIconData.hIcon = static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
+                                                       IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
     SetTrayTip(base::WideToAnsi(ui::Application->Title()));
     trayRetry_.SetInterval(kTrayRetryMs);
     trayRetry_.OnTimer = [this] { AddTrayIcon(); };

@@ -149,8 +149,13 @@ void TfmAffirmations::Execute() {
     // What the user just ticked is on disk now, not only at the end of the
     // run: a crash, a killed process or a power cut keeps it. An error is
     // shown, and the program runs on.
-    ui::Application->Guarded([this] { SaveCategories(); });
-    TAVIMOR_TEST_EVENT("categories saved");
+    bool saved = false;
+    ui::Application->Guarded([this, &saved] {
+        SaveCategories();
+        saved = true;
+    });
+    if (saved)
+        TAVIMOR_TEST_EVENT("categories saved");
 }
 
 void TfmAffirmations::FormClose(ui::TCloseAction& action) {

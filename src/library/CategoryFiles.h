@@ -18,6 +18,8 @@ std::wstring ExeFolder();
 void ListFilesWithExt(std::vector<std::wstring>& target, const std::wstring& folder,
                       const std::wstring& extension, bool sorted);
 
-// Catch nothing: the first error ends them, and what was done before stays.
+// Every file is tried; a file that cannot be read is left out of the run (and
+// so never written), one that cannot be written keeps its old bytes; the
+// failures are raised together at the end, one line each.
 void LoadCategories(TCheckItems& categoryList, TObjectHash& categories);
 void SaveCategories(const TCheckItems& categoryList, const TObjectHash& categories);

@@ -28,7 +28,7 @@ std::string ReadText(HKEY key, const std::string& name) {
         if (rc == ERROR_FILE_NOT_FOUND || (rc == ERROR_SUCCESS && size == 0))
             return {};
         if (rc != ERROR_SUCCESS)
-            throw Exception("Failed to get data for '" + name + "'");
+            throw EStoreUnreadable("Failed to get data for '" + name + "'");
         if (type != REG_SZ && type != REG_EXPAND_SZ)
             throw Exception("Invalid data type for '" + name + "'");
         // One byte more than asked, so that data without its NUL still ends.
@@ -39,7 +39,7 @@ std::string ReadText(HKEY key, const std::string& name) {
         if (rc == ERROR_MORE_DATA)
             continue; // it grew in between
         if (rc != ERROR_SUCCESS)
-            throw Exception("Failed to get data for '" + name + "'");
+            throw EStoreUnreadable("Failed to get data for '" + name + "'");
         if (type != REG_SZ && type != REG_EXPAND_SZ)
             throw Exception("Invalid data type for '" + name + "'");
         data[std::min<std::size_t>(got, size)] = '\0';
@@ -82,7 +82,11 @@ bool TSystemOptionsStore::HasFile(const std::wstring& path) {
 }
 
 std::string TSystemOptionsStore::ReadFileBytes(const std::wstring& path) {
-    return ReadWholeFile(path);
+    try {
+        return ReadWholeFile(path); // with its retries for a file held a moment
+    } catch (const Exception& e) {
+        throw EStoreUnreadable(e.what());
+    }
 }
 
 void TSystemOptionsStore::WriteFileBytes(const std::wstring& path, std::string_view bytes) {

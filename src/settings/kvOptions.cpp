@@ -14,29 +14,60 @@ TOptions::TOptions(const std::wstring& exePath, TOptionsStore& store)
 
 void TOptions::Load() {
     // Whatever goes wrong, the defaults and the entries read so far stay.
+    stored_.reset();
+    unreadable_ = false;
+    readFromRegistry_ = UseRegistry;
     try {
         if (UseRegistry) {
             const std::string text = store_.ReadRegistryText(RegistryKey, RegistryValue);
-            if (!text.empty())
+            if (!text.empty()) {
+                stored_ = text;
                 LoadFromText(text);
+            }
         } else if (store_.HasFile(ConfigFile)) {
             const std::string file = store_.ReadFileBytes(ConfigFile);
+            stored_ = file;
             ApplyBinaryForm(ConfigFileForm(file), *this);
         }
+    } catch (const EStoreUnreadable&) {
+        // A store that is there but could not be read (another program held
+        // it) still holds the user's settings: this run must not write its
+        // defaults over them.
+        unreadable_ = true;
     } catch (...) {
+        // One that was read but is damaged (junk, a value that is not text)
+        // is repaired.
+        if (!stored_)
+            stored_ = std::string();
     }
 }
 
 void TOptions::Save() {
-    // The new store is written first; the old one goes only once that worked,
-    // so a failed write never loses both.
+    // Only the store this run reads from, and only when what it would write
+    // differs from what that store holds: a run that changed nothing writes
+    // nothing, and cannot undo what another copy saved meanwhile. The other
+    // store belongs to another copy of the program, or to the user.
+    // A record that names the other store (the user edited UseRegistry) is
+    // written there, whatever the store it was read from held.
+    if (UseRegistry != readFromRegistry_) {
+        stored_.reset();
+        unreadable_ = false;
+        readFromRegistry_ = UseRegistry;
+    }
+    if (unreadable_)
+        return;
     if (UseRegistry) {
-        if (!store_.WriteRegistryText(RegistryKey, RegistryValue, SaveToText()))
+        const std::string text = SaveToText();
+        if (stored_ == text)
             return;
-        store_.RemoveFile(ConfigFile);
+        if (store_.WriteRegistryText(RegistryKey, RegistryValue, text))
+            stored_ = text;
     } else {
-        store_.WriteFileBytes(ConfigFile, BuildConfigFile(WriteBinaryForm(*this)));
-        store_.RemoveRegistryKey(RegistryKey);
+        const std::string bytes = BuildConfigFile(WriteBinaryForm(*this));
+        if (stored_ == bytes)
+            return;
+        store_.WriteFileBytes(ConfigFile, bytes);
+        stored_ = bytes;
     }
 }
 

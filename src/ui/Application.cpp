@@ -147,6 +147,12 @@ void TApplication::ShowErrorText(const std::wstring& text) noexcept {
     // could not get out. While a box is up, further errors are not shown.
     if (showingError_)
         return;
+    // The session is ending: a box now would hold the sign-out up, and nobody
+    // would answer it.
+    if (endingSession_) {
+        TAVIMOR_TEST_EVENT("error during session end");
+        return;
+    }
     showingError_ = true;
     TAVIMOR_TEST_EVENT("error box");
     ShowMessageBox(text, title_, MB_OK | MB_ICONERROR);

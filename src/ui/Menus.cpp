@@ -44,8 +44,8 @@ bool ExecuteFontDialog(HWND owner, TFont& font) {
     // The dialog's library is loaded when the dialog is first asked for, not
     // at every start of a program that may never show it.
     using ChooseFontFn = BOOL(WINAPI*)(LPCHOOSEFONTA);
-    static const auto chooseFont = reinterpret_cast<ChooseFontFn>(
-        reinterpret_cast<void*>(GetProcAddress(LoadLibraryW(L"comdlg32.dll"), "ChooseFontA")));
+    static const auto chooseFont =
+        base::SystemFunctionAs<ChooseFontFn>(L"comdlg32.dll", "ChooseFontA");
     if (!chooseFont)
         throw Exception("Cannot load comdlg32.dll");
     if (!chooseFont(&cf))

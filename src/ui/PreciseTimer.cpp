@@ -91,10 +91,13 @@ void TPreciseTimer::HoldFineTicks(bool hold) {
     if (hold == fineTicks_)
         return;
     fineTicks_ = hold;
-    if (hold)
-        timeBeginPeriod(1);
-    else
-        timeEndPeriod(1);
+    using PeriodFn = UINT(WINAPI*)(UINT);
+    static const auto begin = base::SystemFunctionAs<PeriodFn>(L"winmm.dll", "timeBeginPeriod");
+    static const auto end = base::SystemFunctionAs<PeriodFn>(L"winmm.dll", "timeEndPeriod");
+    if (hold && begin)
+        begin(1);
+    else if (!hold && end)
+        end(1);
 }
 
 void KeepTimerResolutionWhileHidden() {

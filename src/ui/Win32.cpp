@@ -6,12 +6,8 @@ void SetCloaked(HWND window, bool cloaked) {
     using SetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
     constexpr DWORD kCloak = 13; // DWMWA_CLOAK
     // Loaded at the first use; a system without it has no compositor to fool.
-    static const auto set = [] {
-        const HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
-        return dwm ? reinterpret_cast<SetAttributeFn>(
-                         reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
-                   : nullptr;
-    }();
+    static const auto set =
+        base::SystemFunctionAs<SetAttributeFn>(L"dwmapi.dll", "DwmSetWindowAttribute");
     if (!set)
         return;
     const BOOL value = cloaked ? TRUE : FALSE;

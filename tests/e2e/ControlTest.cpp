@@ -602,7 +602,9 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
         ASSERT_TRUE(run.program.WaitVisible(c.windowClass)) << c.what;
         ASSERT_TRUE(run.ExitFromTrayMenu()) << c.what;
         EXPECT_EQ(run.program.WaitExit(), 0u) << c.what;
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "A\r\n") << c.what << ": categories written";
+        EXPECT_EQ(run.Count("fmAffirmations.FormDestroy", box), 1u)
+            << c.what << ": categories saved";
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "A") << c.what << ": unchanged, not written";
         EXPECT_EQ(StoredEntry("Interval"), "4") << c.what << ": settings written";
     }
 }

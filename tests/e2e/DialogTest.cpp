@@ -176,7 +176,8 @@ TEST(DialogTest, TheListWindowIsNeverBuried) {
         EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == list; }, 5000)) << way.how;
         EXPECT_NE(GetForegroundWindow(), run.main) << way.how;
         EXPECT_FALSE(Enabled(run.main)) << way.how << ": still waiting for the list";
-        EXPECT_TRUE(IsChild(list, FocusOf(list))) << way.how << ": keys work there";
+        EXPECT_TRUE(WaitFor([&] { return IsChild(list, FocusOf(list)) != FALSE; }, 3000))
+            << way.how << ": keys work there";
     }
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace e2e;
@@ -67,9 +68,10 @@ TEST(LibraryTest, FolderListingReadingAndWritingBack) {
     EXPECT_NE(texts.find("AB1"), std::string::npos) << texts;
     program.LogOff();
     ASSERT_EQ(program.WaitExit(), 0u);
-    EXPECT_EQ(Get(box, "beta.tvm"), "-\r\n B1 \r\n-B2\r\n");
-    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\nA2\r\n");
-    EXPECT_EQ(Get(box, "a.b.tvm"), "AB1\r\n");
+    // Nobody changed a check: every file keeps its bytes, line ends included.
+    EXPECT_EQ(Get(box, "beta.tvm"), "\r\n B1 \n-\n-B2");
+    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\rA2");
+    EXPECT_EQ(Get(box, "a.b.tvm"), "AB1");
     EXPECT_EQ(Get(box, "Zdrav\xED.TVM"), "Z1\r\n");
     EXPECT_EQ(Get(box, "zero.tvm"), std::string("N1\r\nN2\0rest\r\n", 13)) << "kept whole";
     EXPECT_EQ(Get(box, "a.tvm.bak"), "bak");
@@ -77,7 +79,9 @@ TEST(LibraryTest, FolderListingReadingAndWritingBack) {
                                                    "a.tvm.bak", "a.tvmx", "beta.tvm", "zero.tvm"}));
 }
 
-TEST(LibraryTest, AFolderNamedLikeACategoryStopsTheLoading) {
+// A category that cannot be read is told once and left out of the run;
+// every other category loads.
+TEST(LibraryTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
     SettingsKeyGuard key;
     Sandbox box;
     PutCategory(box, "Alfa.tvm", "A1\n");
@@ -91,14 +95,18 @@ TEST(LibraryTest, AFolderNamedLikeACategoryStopsTheLoading) {
     EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
     Press(Child(msg, L"OK"));
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
-    EXPECT_EQ(Texts(ActiveList(box, program.Find(L"TfmAffirmations"))), "A1");
+    EXPECT_EQ(Texts(ActiveList(box, program.Find(L"TfmAffirmations"))), "A1|Y1");
     program.LogOff();
     ASSERT_EQ(program.WaitExit(), 0u);
-    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\n");
-    EXPECT_EQ(Get(box, "y.tvm"), "Y1\n") << "not read, not written";
+    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\n");
+    EXPECT_EQ(Get(box, "y.tvm"), "Y1\n") << "read, and not written: nothing changed";
+    EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\x.tvm").c_str()) &
+                FILE_ATTRIBUTE_DIRECTORY);
 }
 
-TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
+// Every changed category is written but one that cannot be: the failure is
+// told in one box, and the others' changes are on disk.
+TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     SettingsKeyGuard key;
     Sandbox box;
     PutCategory(box, "a.tvm", "A\n");
@@ -107,15 +115,60 @@ TEST(LibraryTest, AReadOnlyFileStopsTheWritingAndStaysWhole) {
     const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
     Program program(box.InstallProgram());
-    const std::wstring text = program.ExitThroughErrorBox();
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kExecute, 0, 0);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    HWND categories = Children(window, L"ListBox").at(1);
+    for (int i = 0; i < 3; ++i)
+        ClickCheckBox(categories, i);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    HWND error = program.WaitMessageBox();
+    ASSERT_TRUE(error);
+    const std::wstring text = MessageBoxText(error);
     EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
+    EXPECT_EQ(Get(box, "a.tvm"), "-\r\nA\r\n") << "written before the box";
+    EXPECT_EQ(Get(box, "c.tvm"), "-\r\nC\r\n") << "written although b failed";
+    Press(Child(error, L"OK"));
+    program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(Get(box, "a.tvm"), "A\r\n");
     EXPECT_EQ(Get(box, "b.tvm"), "B\n");
-    EXPECT_EQ(Get(box, "c.tvm"), "C\n");
     EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm", "b.tvm", "c.tvm"})) << "no leftovers";
+}
+
+// Another program holds a category for a moment as the list window closes:
+// the save waits for it, and every file gets its changes.
+TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\n");
+    PutCategory(box, "b.tvm", "B\n");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kExecute, 0, 0);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    HWND categories = Children(window, L"ListBox").at(1);
+    ClickCheckBox(categories, 0);
+    ClickCheckBox(categories, 1);
+    HANDLE held =
+        CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    Sleep(1000);
+    CloseHandle(held);
+    EXPECT_TRUE(WaitFor([&] {
+        const auto events = box.Lifecycle();
+        return std::count(events.begin(), events.end(), "categories saved") == 1;
+    })) << "saved, and told so";
+    EXPECT_FALSE(program.Find(L"#32770")) << "no error box";
+    EXPECT_EQ(Get(box, "a.tvm"), "-\r\nA\r\n");
+    EXPECT_EQ(Get(box, "b.tvm"), "-\r\nB\r\n");
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
 }
 
 // The list boxes of the window, top one first.

@@ -120,13 +120,22 @@ TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         SetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str(), FILE_ATTRIBUTE_HIDDEN);
         Running run(box);
         ASSERT_TRUE(run.main);
+        // One category's check changes; the others keep theirs.
+        run.ShowPage(kListPage);
+        Click(run.Button(L"Vybrat seznam ..."));
+        HWND list = run.program.WaitVisible(L"TfmAffirmations");
+        ASSERT_TRUE(list);
+        ClickCheckBox(Children(list, L"ListBox").at(1), 0); // "hidden"
+        Click(Child(list, L"Zav\u0159\u00EDt"));
+        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
         Click(run.Button(L"E&xit"));
         ASSERT_EQ(run.program.WaitExit(), 0u);
         const FILETIME same = WriteTime(box, L"Afirmace\\same.tvm");
         EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << inPlace << ": not written again";
         EXPECT_EQ(box.ReadFile(L"Afirmace\\same.tvm"), "-\r\nA\r\n-B\r\n");
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\lf.tvm"), "A\r\n-B\r\n") << inPlace;
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\hidden.tvm"), "A\r\nB\r\n") << inPlace;
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\lf.tvm"), "A\n-B\n")
+            << inPlace << ": checks unchanged, line ends and all kept";
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\hidden.tvm"), "-\r\nA\r\nB\r\n") << inPlace;
         EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str()) &
                     FILE_ATTRIBUTE_HIDDEN)
             << inPlace << ": still hidden";
@@ -162,19 +171,37 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     EXPECT_FALSE(SettingsKeyExists());
 
     // A copy in another folder is another program and runs beside it.
-    // Win+Space is the first copy's, which the second is told of.
+    // Win+Space is the first copy's: the second takes Win+Alt+Space.
     Running elsewhere(other);
     EXPECT_TRUE(elsewhere.main);
-    HWND taken = elsewhere.program.WaitMessageBox();
-    ASSERT_TRUE(taken);
-    Press(Child(taken, L"OK"));
-    ASSERT_TRUE(WaitFor([&] { return !Visible(taken); }));
+    EXPECT_TRUE(WaitFor([&] { return elsewhere.Count("hot key WIN+ALT+SPACE", other) == 1; }));
     EXPECT_TRUE(elsewhere.program.Running());
     Press(elsewhere.Button(L"E&xit"));
     EXPECT_EQ(elsewhere.program.WaitExit(), 0u);
     EXPECT_TRUE(run.program.Running());
     Press(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// The user signs out while a box of an Exit-started shutdown is up: the
+// shutdown's remaining steps run (the settings are stored) and no further box
+// holds the sign-out up.
+TEST(ResidentTest, SignOutDuringAShutdownBoxFinishesTheShutdown) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "fmAffirmations.FormDestroy\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    Press(run.Button(L"E&xit"));
+    HWND error = run.program.WaitMessageBox();
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(SettingsKeyExists()) << "the settings come after the box";
+    run.program.LogOff();
+    EXPECT_EQ(run.program.WaitExit(), 0u) << "ended by itself, not by the log-off's kill";
+    EXPECT_EQ(run.Count("error box", box), 1u);
+    EXPECT_EQ(run.Count("TfmMain destroyed", box), 1u) << "the forms left were destroyed";
+    EXPECT_EQ(run.Count("process ending", box), 1u);
+    EXPECT_TRUE(SettingsKeyExists()) << "the settings were stored";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The settings survive restarts in the registry or in Config.cfg, move between
 // the two, and a failed write loses neither store.
+#include "ControlWindow.h"
 #include "DefaultForms.h"
 #include "Driver.h"
 
@@ -75,17 +76,18 @@ TEST(SettingsTest, PlacingAndRemovingConfigCfgMovesTheStore) {
     Sandbox box;
     box.InstallProgram();
     WriteSettingsValue(REG_SZ, WithInterval(7));
-    // An empty file chooses the file store: defaults, the key goes, a full file is written.
+    // An empty file chooses the file store: defaults, a full file is written
+    // (repaired); the registry value is another copy's and stays.
     box.WriteFile(L"Config.cfg", "");
     RunOnce(box);
-    EXPECT_FALSE(SettingsKeyExists());
+    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0') << "not this run's to delete";
     EXPECT_EQ(box.ReadFile(L"Config.cfg"), kDefaultFile);
     RunOnce(box);
     EXPECT_EQ(box.ReadFile(L"Config.cfg"), kDefaultFile);
-    // Without the file the registry is the store again, starting from defaults.
+    // Without the file the registry is the store again, with what it holds.
     DeleteFileW(box.Path(L"Config.cfg").c_str());
     RunOnce(box);
-    EXPECT_EQ(ReadSettingsValue().data, kDefaultValue);
+    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
     EXPECT_FALSE(box.Exists(L"Config.cfg"));
 }
 
@@ -111,7 +113,7 @@ TEST(SettingsTest, AStoreEditedToTheOppositeSwitchesStores) {
         WriteSettingsValue(REG_SZ,
                            "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n");
         RunOnce(box);
-        EXPECT_FALSE(SettingsKeyExists());
+        EXPECT_TRUE(SettingsKeyExists()) << "the store read from stays as it was";
         std::string expected = kDefaultFile;
         expected[192] = '\x07';
         EXPECT_EQ(box.ReadFile(L"Config.cfg"), expected);
@@ -122,41 +124,68 @@ TEST(SettingsTest, AStoreEditedToTheOppositeSwitchesStores) {
         box.InstallProgram();
         box.WriteFile(L"Config.cfg", FileWithUseRegistry(true));
         RunOnce(box);
-        EXPECT_FALSE(box.Exists(L"Config.cfg"));
+        EXPECT_EQ(box.ReadFile(L"Config.cfg"), FileWithUseRegistry(true)) << "as it was";
         EXPECT_EQ(ReadSettingsValue().data, kDefaultValue);
     }
 }
 
-TEST(SettingsTest, AConfigFileThatCannotBeReplacedKeepsItsContentAndTheRegistryCopy) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    box.InstallProgram();
-    WriteSettingsValue(REG_SZ, WithInterval(7) + '\0');
-    std::string old = kDefaultFile;
-    old[192] = '\x09';
-    box.WriteFile(L"Config.cfg", old);
-    // Another program holds the file open and lets nobody replace it.
-    HANDLE held =
-        CreateFileW(box.Path(L"Config.cfg").c_str(), GENERIC_READ,
-                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Program program(box.Path(L"Tavimor.exe"));
-    const std::wstring text = program.ExitThroughErrorBox();
-    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << base::WideToAnsi(text);
-    EXPECT_NE(text.find(L"Config.cfg."), std::wstring::npos);
-    EXPECT_EQ(program.WaitExit(), 1u) << "a run whose settings were lost does not end as a success";
-    CloseHandle(held);
-    EXPECT_EQ(box.ReadFile(L"Config.cfg"), old);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0') << "as placed";
-    // No half-written file is left behind.
-    WIN32_FIND_DATAW fd;
-    HANDLE find = FindFirstFileW(box.Path(L"*.tmp").c_str(), &fd);
-    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << base::WideToAnsi(fd.cFileName);
-    if (find != INVALID_HANDLE_VALUE)
-        FindClose(find);
+// Another program (a virus scanner, a sync client) holds Config.cfg without
+// letting anyone replace it: held for a moment, the change is stored once it
+// lets go; held for good, the error is told, the run does not end as a
+// success, and the file and the registry keep what they held.
+TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChangeLater) {
+    for (const bool forGood : {false, true}) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        box.InstallProgram();
+        WriteSettingsValue(REG_SZ, WithInterval(7) + '\0');
+        std::string old = kDefaultFile;
+        old[192] = '\x09';
+        box.WriteFile(L"Config.cfg", old);
+        HANDLE held =
+            CreateFileW(box.Path(L"Config.cfg").c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        EXPECT_EQ(Text(run.Spin(0)), L"9") << "read while held: others may read";
+        run.ShowPage(kIntervalPage);
+        Click(run.Spin(0));
+        Type({VK_END, VK_BACK, '8'});
+        if (!forGood) {
+            // Let go within the program's two seconds of retries.
+            Sleep(1500);
+            CloseHandle(held);
+            EXPECT_TRUE(WaitFor([&] { return run.Count("settings saved", box) == 1; }, 8000));
+            EXPECT_EQ(run.Count("error box", box), 0u);
+            Click(run.Button(L"E&xit"));
+            EXPECT_EQ(run.program.WaitExit(), 0u);
+            std::string expected = kDefaultFile;
+            expected[192] = '\x08';
+            EXPECT_EQ(box.ReadFile(L"Config.cfg"), expected);
+        } else {
+            HWND error = run.program.WaitMessageBox(15000);
+            ASSERT_TRUE(error);
+            EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot create file ", 0), 0u);
+            Press(Child(error, L"OK"));
+            const std::wstring text = run.program.ExitThroughErrorBox();
+            EXPECT_NE(text.find(L"Config.cfg."), std::wstring::npos);
+            EXPECT_EQ(run.program.WaitExit(), 1u) << "settings lost: not a success";
+            CloseHandle(held);
+            EXPECT_EQ(box.ReadFile(L"Config.cfg"), old);
+        }
+        EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0') << "as placed";
+        WIN32_FIND_DATAW fd;
+        HANDLE find = FindFirstFileW(box.Path(L"*.tmp").c_str(), &fd);
+        EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "no half-written file is left";
+        if (find != INVALID_HANDLE_VALUE)
+            FindClose(find);
+    }
 }
 
-TEST(SettingsTest, AConfigFileLockedByAnotherProgramLoadsDefaults) {
+// A Config.cfg held while the program starts could not be read: the run goes
+// on with the defaults and never writes them over the user's file.
+TEST(SettingsTest, AConfigFileLockedAcrossTheStartIsNeverWrittenOver) {
     SettingsKeyGuard key;
     Sandbox box;
     box.InstallProgram();
@@ -167,11 +196,11 @@ TEST(SettingsTest, AConfigFileLockedByAnotherProgramLoadsDefaults) {
                               nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     Program program(box.Path(L"Tavimor.exe"));
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain", 15000));
     CloseHandle(held);
     program.LogOff();
     ASSERT_EQ(program.WaitExit(), 0u);
-    EXPECT_EQ(box.ReadFile(L"Config.cfg"), kDefaultFile);
+    EXPECT_EQ(box.ReadFile(L"Config.cfg"), stored);
 }
 
 } // namespace

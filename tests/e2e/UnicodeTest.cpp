@@ -154,7 +154,11 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "title with the version";
 
         // The control window looks the same on every system, pixel for pixel.
-        // Taken once the window has been drawn and stays as it is.
+        // Taken once the window has been drawn and stays as it is, the focus
+        // and access-key cues hidden (whether they show depends on the input
+        // that came last).
+        SendMessageW(run.main, WM_CHANGEUISTATE,
+                     MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         const RECT frame = WindowRect(run.main);
         std::vector<COLORREF> previous;
         ASSERT_TRUE(WaitFor([&] {

@@ -86,9 +86,8 @@ TEST(OptionsTest, BannerFontIsACopy) {
     EXPECT_EQ(o.BannerFont().Height, -30);
 }
 
-// Saving writes the store the record names first and removes the other only
-// once that worked; loading reads the named store and keeps the defaults
-// whatever goes wrong.
+// Saving writes the store the record names and never touches the other;
+// loading reads the named store and keeps the defaults whatever goes wrong.
 TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
     const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
     const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
@@ -97,8 +96,8 @@ TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
         bool useRegistry, refuseKey, refuseValue, refuseFile;
         bool throws, registryWritten, fileWritten, registryKept, fileKept;
     } cases[] = {
-        {"registry", true, false, false, false, false, true, false, false, false},
-        {"file", false, false, false, false, false, false, true, false, false},
+        {"registry", true, false, false, false, false, true, false, false, true},
+        {"file", false, false, false, false, false, false, true, true, false},
         {"registry key refused", true, true, false, false, false, false, false, true, true},
         {"registry value refused", true, false, true, false, true, false, false, true, true},
         {"file refused", false, false, false, true, true, false, false, true, true},
@@ -125,6 +124,9 @@ TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
         EXPECT_EQ(bytes == "old", c.fileKept) << c.name;
         if (c.registryWritten || c.fileWritten) {
             store.refuseKey = false;
+            // The file's presence names the store: gone, the registry is read.
+            if (c.useRegistry)
+                store.files.erase(file);
             TOptions again(exe, store);
             EXPECT_EQ(again.UseRegistry, c.useRegistry) << c.name;
             again.Load();
@@ -141,6 +143,58 @@ TEST(OptionsTest, SaveWritesTheNamedStoreFirstAndLoadReadsIt) {
     TOptions fromFile(exe, junk);
     EXPECT_NO_THROW(fromFile.Load());
     EXPECT_EQ(fromFile.Interval, 4);
+}
+
+// Another copy of the program, or the user, may hold or change a store while
+// this run lasts: a store is written only when this run would change what it
+// holds, and never when it was there but could not be read.
+TEST(OptionsTest, AStoreIsWrittenOnlyToChangeItAndNeverOverWhatCouldNotBeRead) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
+    const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
+    {
+        TMemoryOptionsStore store;
+        TOptions first(exe, store);
+        first.Interval = 9;
+        first.Save();
+        ASSERT_EQ(store.writes, 1);
+        TOptions o(exe, store);
+        o.Load();
+        o.Save();
+        EXPECT_EQ(store.writes, 1) << "nothing changed, nothing written";
+        // Another copy stores a change; this one, unchanged, leaves it.
+        TOptions other(exe, store);
+        other.Load();
+        other.Select = soRandom;
+        other.Save();
+        EXPECT_EQ(store.writes, 2);
+        o.Save();
+        EXPECT_EQ(store.writes, 2) << "the other copy's change stays";
+        o.Opacity = 99;
+        o.Save();
+        o.Save();
+        EXPECT_EQ(store.writes, 3) << "a change is stored once";
+    }
+    for (const bool useRegistry : {true, false}) {
+        TMemoryOptionsStore store;
+        if (!useRegistry)
+            store.files[file] = "the user's settings";
+        else
+            store.values[value] = "the user's settings";
+        store.refuseRead = true;
+        TOptions o(exe, store);
+        ASSERT_EQ(o.UseRegistry, useRegistry);
+        o.Load();
+        EXPECT_EQ(o.Interval, 4) << "the defaults, as for any store that cannot be read";
+        store.refuseRead = false;
+        o.Interval = 7;
+        o.Save();
+        EXPECT_EQ(store.writes, 0) << useRegistry << ": never written over";
+        // Junk that was read is repaired.
+        TOptions repaired(exe, store);
+        repaired.Load();
+        repaired.Save();
+        EXPECT_EQ(store.writes, 1) << useRegistry;
+    }
 }
 
 } // namespace

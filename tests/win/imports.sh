@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The shipped program imports only known DLLs (and comctl32, which its
+# manifest binds): a library that is not one would be looked for beside the
+# executable first, where anybody may have put a file of that name.
+set -euo pipefail
+imports=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p' | tr 'a-z' 'A-Z' | sort)
+echo "$imports"
+allowed="ADVAPI32.DLL COMCTL32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL"
+for dll in $imports; do
+  case " $allowed " in
+    *" $dll "*) ;;
+    *) echo "imports $dll, which is not a known DLL"; exit 1 ;;
+  esac
+done
