@@ -268,6 +268,12 @@ TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
     // The user goes back to their work and the show starts over the placement.
     ClickAt(user.Handle(), {680, 190});
     user.Pump(300);
+    // The first time another process hands the foreground back, Wine's X
+    // focus may drift to its desktop a moment later; a second click holds.
+    if (GetForegroundWindow() != user.Handle()) {
+        ClickAt(user.Handle(), {680, 190});
+        user.Pump(300);
+    }
     ASSERT_EQ(GetForegroundWindow(), user.Handle());
     run.Send(kStart);
     EXPECT_FALSE(Visible(Child(run.banner, L"OK")));
