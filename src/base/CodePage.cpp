@@ -1,7 +1,5 @@
 #include "base/CodePage.h"
 
-#include "base/TextEncoding.h"
-
 #include <algorithm>
 
 namespace {
@@ -35,20 +33,6 @@ const TAnsiCodePage& SystemCodePage() {
 
 void SetSystemCodePage(const TAnsiCodePage* codePage) {
     gSystem = codePage ? codePage : &kAscii;
-}
-
-std::string Utf16ToUtf8(std::u16string_view text) {
-    // As WTF-8 writes it, with an unpaired surrogate made U+FFFD first.
-    std::u16string paired(text);
-    for (std::size_t i = 0; i < paired.size(); ++i) {
-        const char16_t c = paired[i];
-        const bool high = c >= 0xD800 && c <= 0xDBFF, low = c >= 0xDC00 && c <= 0xDFFF;
-        if (high && i + 1 < paired.size() && paired[i + 1] >= 0xDC00 && paired[i + 1] <= 0xDFFF)
-            ++i;
-        else if (high || low)
-            paired[i] = u'\uFFFD';
-    }
-    return Utf16ToWtf8(paired);
 }
 
 std::u16string Utf8ToUtf16(std::string_view bytes) {

@@ -67,6 +67,22 @@ bool IsUtf8(std::string_view bytes, bool* multiByte) {
     return true;
 }
 
+// The code point at text[i], a surrogate pair taken whole (i moves past its
+// second half); an unpaired surrogate is its own code point.
+char32_t CodePointAt(std::u16string_view text, std::size_t& i) {
+    const char32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+        ++i;
+        return 0x10000 + ((c - 0xD800) << 10) + (text[i] - 0xDC00);
+    }
+    return c;
+}
+
+bool IsSurrogate(char32_t cp) {
+    return cp >= 0xD800 && cp <= 0xDFFF;
+}
+
 void AppendCodePoint(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += char(cp);
@@ -164,19 +180,24 @@ std::u16string Cp1250ToUtf16(std::string_view bytes) {
     return out;
 }
 
-std::string Utf16ToWtf8(std::u16string_view text) {
+namespace {
+std::string EncodeUtf16(std::u16string_view text, bool replaceUnpaired) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        AppendCodePoint(out, cp);
+        const char32_t cp = CodePointAt(text, i);
+        AppendCodePoint(out, replaceUnpaired && IsSurrogate(cp) ? char32_t(0xFFFD) : cp);
     }
     return out;
+}
+} // namespace
+
+std::string Utf16ToWtf8(std::u16string_view text) {
+    return EncodeUtf16(text, false);
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    return EncodeUtf16(text, true);
 }
 
 std::u16string Wtf8ToUtf16(std::string_view bytes) {
@@ -220,15 +241,8 @@ std::wstring Wtf8ToWide(std::string_view bytes) {
         return std::wstring(units.begin(), units.end());
     } else {
         std::wstring out;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            char32_t cp = units[i];
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-                units[i + 1] <= 0xDFFF) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-                ++i;
-            }
-            out += static_cast<wchar_t>(cp);
-        }
+        for (std::size_t i = 0; i < units.size(); ++i)
+            out += static_cast<wchar_t>(CodePointAt(units, i));
         return out;
     }
 }

@@ -55,8 +55,6 @@ void InstallSystemCodePage() {
     SetSystemCodePage(&system);
 }
 
-namespace {} // namespace
-
 std::wstring ExeNameWide() {
     // In a buffer that grows until the whole path fits: a long path may
     // exceed MAX_PATH.

@@ -483,8 +483,7 @@ void TfmMain::btnStopClick() {
     PageControl.SetEnabled(true);
     // Start, not Exit, takes the focus from Stop: an Enter after Stop starts
     // the show again and never ends the program.
-    const bool focused = GetFocus() == btnStop.Handle();
-    if (focused)
+    if (GetFocus() == btnStop.Handle())
         SetFocus(btnStart.Handle());
     btnStop.SetEnabled(false);
 }

@@ -4,6 +4,8 @@
 #include "library/CategoryFiles.h"
 #include "ui/Application.h"
 
+#include <optional>
+
 TfmAffirmations* fmAffirmations = nullptr;
 
 namespace {
@@ -107,18 +109,7 @@ void TfmAffirmations::Execute() {
         lbCategories.SetItemIndex(0);
     ShowCategory();
     // The other windows wait while this one is open.
-    std::vector<HWND> disabled;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND h, LPARAM lp) -> BOOL {
-            auto* list = reinterpret_cast<std::vector<HWND>*>(lp);
-            if (h != fmAffirmations->Handle() && IsWindowVisible(h) && IsWindowEnabled(h)) {
-                EnableWindow(h, FALSE);
-                list->push_back(h);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&disabled));
+    std::optional<ui::TOtherWindowsDisabled> others(std::in_place, Handle());
     if (opener && opener != Handle())
         SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(opener));
     modal_ = true;
@@ -140,8 +131,8 @@ void TfmAffirmations::Execute() {
         }
     }
     modal_ = false;
-    for (HWND h : disabled)
-        EnableWindow(h, TRUE);
+    // Usable again before this one hides, so that the activation goes to them.
+    others.reset();
     Hide();
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     if (opener && IsWindowVisible(opener))

@@ -33,10 +33,6 @@ TParsedCategory ParseCategory(std::string bytes) {
         list.ReadInPart = true;
     }
     list.Entries.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
-    // The normal form: the marker alone on the first line when unchecked, one
-    // entry on each line after it, every line ended by CR LF.
-    bool normal = !list.ReadInPart;
-    bool firstLine = true;
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     const char* p = begin;
@@ -46,25 +42,21 @@ TParsedCategory ParseCategory(std::string bytes) {
             ++eol;
         const std::string_view line(p, static_cast<std::size_t>(eol - p));
         if (eol == end)
-            normal = false, p = end;
+            p = end;
         else if (*eol == '\r' && eol + 1 < end && eol[1] == '\n')
             p = eol + 2;
         else
-            normal = false, p = eol + 1;
+            p = eol + 1;
         const std::string_view trimmed = Trimmed(line);
-        if (trimmed.empty()) {
-            normal = false;
-        } else if (trimmed == "-") {
-            normal = normal && firstLine && parsed.Checked && line.size() == 1;
+        if (trimmed.empty())
+            continue; // a blank line holds nothing
+        if (trimmed == "-")
             parsed.Checked = false;
-        } else if (line[0] == '-') {
+        else if (line[0] == '-')
             list.Entries.push_back({line.substr(1), false});
-        } else {
+        else
             list.Entries.push_back({line, true});
-        }
-        firstLine = false;
     }
-    parsed.NormalForm = normal;
     return parsed;
 }
 
@@ -87,10 +79,8 @@ TParsedCategory ReadCategory(std::string_view fileBytes) {
     bool dropped = false;
     TParsedCategory parsed = ParseCategory(DecodeForParsing(encoding, fileBytes, &dropped));
     parsed.List->Encoding = encoding;
-    if (dropped) {
+    if (dropped)
         parsed.List->ReadInPart = true;
-        parsed.NormalForm = false;
-    }
     return parsed;
 }
 

@@ -33,8 +33,8 @@ public:
     // it is left as it is on disk.
     bool ReadInPart = false;
 
-    // Records that the file on disk holds the normal form of the checks as
-    // they are now; while they stay so, there is nothing to write.
+    // Records that the file on disk holds the checks as they are now; while
+    // they stay so, there is nothing to write.
     void NoteOnDisk(bool categoryChecked);
     bool IsOnDisk(bool categoryChecked) const;
 
@@ -49,8 +49,6 @@ using TAffirmationList = std::vector<std::string>;
 
 struct TParsedCategory {
     bool Checked = true;
-    // The bytes are exactly what writing the result would give.
-    bool NormalForm = false;
     std::unique_ptr<TEntryList> List;
 };
 

@@ -4,7 +4,7 @@
 #include "ui/AppText.h"
 #include "ui/Form.h"
 
-#include <vector>
+#include <optional>
 
 namespace ui {
 
@@ -166,29 +166,12 @@ int TApplication::ShowMessageBox(const std::wstring& text, const std::wstring& c
     HWND owner = GetActiveWindow();
     if (!owner || !IsWindowVisible(owner) || !IsWindowEnabled(owner))
         owner = nullptr;
-    std::vector<HWND> disabled;
-    if (owner) {
-        struct Context {
-            HWND owner;
-            std::vector<HWND>* disabled;
-        } context{owner, &disabled};
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM lp) -> BOOL {
-                const auto* c = reinterpret_cast<const Context*>(lp);
-                if (h != c->owner && IsWindowVisible(h) && IsWindowEnabled(h)) {
-                    EnableWindow(h, FALSE);
-                    c->disabled->push_back(h);
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&context));
-    }
     // Without an owner the system disables every window of the thread itself.
+    std::optional<TOtherWindowsDisabled> others;
+    if (owner)
+        others.emplace(owner);
     const int answer = ::MessageBoxW(owner, text.c_str(), caption.c_str(),
                                      flags | MB_TOPMOST | (owner ? MB_APPLMODAL : MB_TASKMODAL));
-    for (HWND h : disabled)
-        EnableWindow(h, TRUE);
     return answer;
 }
 

@@ -38,4 +38,23 @@ std::wstring WindowText(HWND window) {
     return text;
 }
 
+TOtherWindowsDisabled::TOtherWindowsDisabled(HWND except) : except_(except) {
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* self = reinterpret_cast<TOtherWindowsDisabled*>(lp);
+            if (h != self->except_ && IsWindowVisible(h) && IsWindowEnabled(h)) {
+                EnableWindow(h, FALSE);
+                self->disabled_.push_back(h);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(this));
+}
+
+TOtherWindowsDisabled::~TOtherWindowsDisabled() {
+    for (HWND h : disabled_)
+        EnableWindow(h, TRUE);
+}
+
 } // namespace ui

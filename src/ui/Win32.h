@@ -4,6 +4,8 @@
 
 #include "base/WinApi.h"
 
+#include <vector>
+
 namespace ui {
 
 using base::AnsiToWide;
@@ -106,5 +108,20 @@ RECT Scaled(const RECT& rect96);
 void SetCloaked(HWND window, bool cloaked);
 
 std::wstring WindowText(HWND window);
+
+// While a window of the program waits for an answer (a modal window, a
+// box), every other visible window of the thread is disabled, and enabled
+// again when the guard goes: no click reaches a window that waits.
+class TOtherWindowsDisabled {
+public:
+    explicit TOtherWindowsDisabled(HWND except);
+    ~TOtherWindowsDisabled();
+    TOtherWindowsDisabled(const TOtherWindowsDisabled&) = delete;
+    TOtherWindowsDisabled& operator=(const TOtherWindowsDisabled&) = delete;
+
+private:
+    HWND except_;
+    std::vector<HWND> disabled_;
+};
 
 } // namespace ui

@@ -22,9 +22,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
 
     // The list window, from the "Afirmace" page: the category and its three
     // affirmations checked by the mouse.
-    run.ShowPage(kListPage);
-    Click(run.Button(L"Vybrat seznam ..."));
-    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    HWND list = run.OpenList();
     ASSERT_TRUE(list);
     const std::vector<HWND> boxes = Children(list, L"ListBox");
     ASSERT_EQ(boxes.size(), 2u);

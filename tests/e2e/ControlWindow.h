@@ -47,6 +47,13 @@ struct Running {
         }
         Sleep(100);
     }
+    // The list window opened from its page, as the user opens it; null if it
+    // did not come up.
+    HWND OpenList() const {
+        ShowPage(kListPage);
+        Click(Button(L"Vybrat seznam ..."));
+        return program.WaitVisible(L"TfmAffirmations");
+    }
     HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
     HWND Button(const std::wstring& text) const { return Child(main, text); }
     void Tray(UINT mouseMessage) const { PostMessageW(main, kTrayMessage, 0, mouseMessage); }

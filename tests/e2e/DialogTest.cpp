@@ -15,6 +15,26 @@ HWND WaitFocus(HWND window, HWND expected) {
     return FocusOf(window);
 }
 
+// The ways a user brings the program's window back.
+struct WayBack {
+    const char* how;
+    std::function<void()> bring;
+};
+std::vector<WayBack> WaysBack(const Running& run, const Sandbox& box) {
+    return {
+        {"icon", [&run] { run.Tray(WM_LBUTTONDOWN); }},
+        {"Win+Space",
+         [] {
+             Chord({VK_LWIN, VK_SPACE});
+         }},
+        {"second start",
+         [&box] {
+             Program second(box.Path(L"Tavimor.exe"));
+             second.WaitExit();
+         }},
+    };
+}
+
 void Hide(const Running& run) {
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     WaitFor([&] { return !Visible(run.main); });
@@ -34,21 +54,7 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     run.ShowPage(kIntervalPage);
     Click(run.Spin(1));
     ASSERT_EQ(WaitFocus(run.main, run.Spin(1)), run.Spin(1));
-    const struct {
-        const char* how;
-        std::function<void()> bring;
-    } ways[] = {
-        {"icon", [&] { run.Tray(WM_LBUTTONDOWN); }},
-        {"Win+Space",
-         [] {
-             Chord({VK_LWIN, VK_SPACE});
-         }},
-        {"second start",
-         [&] {
-             Program second(box.Path(L"Tavimor.exe"));
-             second.WaitExit();
-         }},
-    };
+    const std::vector<WayBack> ways = WaysBack(run, box);
     for (const auto& way : ways) {
         Hide(run);
         way.bring();
@@ -123,9 +129,7 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     }
 
     // The list window reads from the top too: categories, affirmations, button.
-    run.ShowPage(kListPage);
-    Click(run.Button(L"Vybrat seznam ..."));
-    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    HWND list = run.OpenList();
     ASSERT_TRUE(list);
     const std::vector<HWND> boxes = Children(list, L"ListBox");
     const HWND listOrder[] = {boxes.at(1), boxes.at(0), Child(list, L"Zav\u0159\u00EDt")};
@@ -150,25 +154,9 @@ TEST(DialogTest, TheListWindowIsNeverBuried) {
     PutCategory(box, "a.tvm", "A\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    run.ShowPage(kListPage);
-    Click(run.Button(L"Vybrat seznam ..."));
-    HWND list = run.program.WaitVisible(L"TfmAffirmations");
+    HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const struct {
-        const char* how;
-        std::function<void()> bring;
-    } ways[] = {
-        {"icon", [&] { run.Tray(WM_LBUTTONDOWN); }},
-        {"Win+Space",
-         [] {
-             Chord({VK_LWIN, VK_SPACE});
-         }},
-        {"second start",
-         [&] {
-             Program second(box.Path(L"Tavimor.exe"));
-             second.WaitExit();
-         }},
-    };
+    const std::vector<WayBack> ways = WaysBack(run, box);
     for (const auto& way : ways) {
         UserWindow user;
         user.Pump(300);

@@ -40,6 +40,15 @@ std::string ActiveList(const Sandbox& box, HWND list) {
             return it->substr(12);
     return "";
 }
+// The list window opened by the test build's door, once the program runs.
+HWND OpenByDoor(const Program& program) {
+    if (!program.WaitVisible(L"TfmMain"))
+        return nullptr;
+    const HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kExecute, 0, 0);
+    return program.WaitVisible(L"TfmAffirmations");
+}
+
 std::string Texts(const std::string& active) {
     return active.substr(active.find(' ') + 1);
 }
@@ -115,10 +124,8 @@ TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
     Program program(box.InstallProgram());
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
-    HWND window = program.Find(L"TfmAffirmations");
-    PostMessageW(window, kExecute, 0, 0);
-    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    const HWND window = OpenByDoor(program);
+    ASSERT_TRUE(window);
     HWND categories = Children(window, L"ListBox").at(1);
     for (int i = 0; i < 3; ++i)
         ClickCheckBox(categories, i);
@@ -146,10 +153,8 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
     PutCategory(box, "a.tvm", "A\n");
     PutCategory(box, "b.tvm", "B\n");
     Program program(box.InstallProgram());
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
-    HWND window = program.Find(L"TfmAffirmations");
-    PostMessageW(window, kExecute, 0, 0);
-    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    const HWND window = OpenByDoor(program);
+    ASSERT_TRUE(window);
     HWND categories = Children(window, L"ListBox").at(1);
     ClickCheckBox(categories, 0);
     ClickCheckBox(categories, 1);

@@ -73,9 +73,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
     {
         Running run(box);
         ASSERT_TRUE(run.main);
-        run.ShowPage(kListPage);
-        Click(run.Button(L"Vybrat seznam ..."));
-        HWND list = run.program.WaitVisible(L"TfmAffirmations");
+        HWND list = run.OpenList();
         ASSERT_TRUE(list);
         HWND affirmations = Children(list, L"ListBox").at(0);
         ClickCheckBox(affirmations, 0);
@@ -121,9 +119,7 @@ TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         Running run(box);
         ASSERT_TRUE(run.main);
         // One category's check changes; the others keep theirs.
-        run.ShowPage(kListPage);
-        Click(run.Button(L"Vybrat seznam ..."));
-        HWND list = run.program.WaitVisible(L"TfmAffirmations");
+        HWND list = run.OpenList();
         ASSERT_TRUE(list);
         ClickCheckBox(Children(list, L"ListBox").at(1), 0); // "hidden"
         Click(Child(list, L"Zav\u0159\u00EDt"));
@@ -180,6 +176,33 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     EXPECT_EQ(elsewhere.program.WaitExit(), 0u);
     EXPECT_TRUE(run.program.Running());
     Press(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// The same file reached by another path (a mapped drive and its network
+// path, "subst", a junction; here Wine's Z: drive onto the folder behind C:)
+// is the same program: it runs once.
+TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    PostMessageW(run.main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    wchar_t prefix[MAX_PATH] = L"";
+    ASSERT_TRUE(GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH)) << "run under Wine";
+    std::wstring other =
+        L"Z:" + std::wstring(prefix) + L"\\drive_c" + box.Path(L"Tavimor.exe").substr(2);
+    for (wchar_t& c : other)
+        if (c == L'/')
+            c = L'\\';
+    ASSERT_NE(GetFileAttributesW(other.c_str()), INVALID_FILE_ATTRIBUTES) << "the same file";
+    Program second(other);
+    EXPECT_EQ(second.WaitExit(), 0u) << "the second start ends at once";
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "the first shows its window";
+    EXPECT_EQ(run.Count("another copy runs", box), 1u);
+    EXPECT_EQ(run.Count("fmMain.FormCreate", box), 1u) << "no second window";
+    Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 

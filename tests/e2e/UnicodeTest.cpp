@@ -101,13 +101,6 @@ std::vector<std::wstring> Items(HWND list) {
     return items;
 }
 
-// The list window opened from the control window's page, as the user opens it.
-HWND OpenList(Running& run) {
-    run.ShowPage(kListPage);
-    Click(run.Button(L"Vybrat seznam ..."));
-    return run.program.WaitVisible(L"TfmAffirmations");
-}
-
 std::wstring ShotPath(UINT codePage) {
     wchar_t dir[MAX_PATH] = L"";
     if (!GetEnvironmentVariableW(L"TAVIMOR_SHOT_DIR", dir, MAX_PATH))
@@ -194,7 +187,7 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         }
 
         // Every category is listed under its own name, and every text reads right.
-        HWND list = OpenList(run);
+        HWND list = run.OpenList();
         ASSERT_TRUE(list);
         const std::vector<HWND> boxes = Children(list, L"ListBox");
         ASSERT_EQ(boxes.size(), 2u);
@@ -231,7 +224,7 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
     {
         Running run(box);
         ASSERT_TRUE(run.main);
-        HWND list = OpenList(run);
+        HWND list = run.OpenList();
         ASSERT_TRUE(list);
         HWND categories = Children(list, L"ListBox")[1];
         const std::vector<std::wstring> names = Items(categories);

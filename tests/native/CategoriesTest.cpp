@@ -58,9 +58,10 @@ TEST(CategoryFormatTest, WritingGivesTheNormalForm) {
     EXPECT_EQ(Parse(written), (Parsed{false, {}}));
 }
 
-// A file counts as in normal form exactly when writing what was read back
-// gives its very bytes: every text of up to seven of the telling characters.
-TEST(CategoryFormatTest, NormalFormIsRecognisedExactly) {
+// Writing loses nothing: what is written reads back as the same category,
+// for every text of up to seven of the telling characters, and writing that
+// again gives the same bytes.
+TEST(CategoryFormatTest, WhatIsWrittenReadsBackTheSame) {
     const char alphabet[] = {'A', '-', ' ', '\r', '\n'};
     std::string bytes;
     std::size_t checked = 0;
@@ -71,7 +72,10 @@ TEST(CategoryFormatTest, NormalFormIsRecognisedExactly) {
             for (int d : digits)
                 bytes += alphabet[d];
             const TParsedCategory p = ParseCategory(bytes);
-            ASSERT_EQ(p.NormalForm, WriteCategory(p.Checked, *p.List) == bytes) << bytes;
+            const std::string written = WriteCategory(p.Checked, *p.List);
+            const TParsedCategory again = ParseCategory(written);
+            ASSERT_EQ(Parse(written), Parse(bytes)) << bytes;
+            ASSERT_EQ(WriteCategory(again.Checked, *again.List), written) << bytes;
             ++checked;
             std::size_t i = 0;
             while (i < digits.size() && ++digits[i] == 5)
@@ -81,12 +85,10 @@ TEST(CategoryFormatTest, NormalFormIsRecognisedExactly) {
         }
     }
     EXPECT_GT(checked, 90000u);
-    EXPECT_FALSE(ParseCategory(std::string("A\r\n\0", 4)).NormalForm) << "never rewritten anyway";
 }
 
 TEST(CategoryFormatTest, ChecksAsOnDiskNeedNoWriting) {
     TParsedCategory p = ParseCategory("-\r\nA\r\n-B\r\n");
-    ASSERT_TRUE(p.NormalForm);
     TEntryList& list = *p.List;
     EXPECT_FALSE(list.IsOnDisk(false)) << "nothing noted yet";
     list.NoteOnDisk(false);
@@ -199,7 +201,6 @@ TEST(CategoryEncodingTest, EveryKindOfFileReadsRightAndWritesBackItsOwnBytes) {
         for (const TEntry& e : p.List->Entries)
             shown.push_back(DisplayText(p.List->Encoding, e.Text));
         EXPECT_EQ(shown, c.shown) << c.name;
-        EXPECT_TRUE(p.NormalForm) << c.name;
         EXPECT_EQ(CategoryFileBytes(p.Checked, *p.List), c.bytes) << c.name;
     }
 }
@@ -209,7 +210,6 @@ TEST(CategoryEncodingTest, ChecksAreWrittenInTheFilesOwnEncoding) {
                                                  "A\0\n\0B\0",
                                                  8));
     ASSERT_EQ(p.List->Entries.size(), 2u);
-    EXPECT_FALSE(p.NormalForm);
     p.List->Entries[1].Checked = false;
     EXPECT_EQ(CategoryFileBytes(false, *p.List),
               std::string("\xFF\xFE-\0\r\0\n\0A\0\r\0\n\0-\0B\0\r\0\n\0", 22));
