@@ -46,8 +46,9 @@ area() {
   echo "$WIDTH $HEIGHT $X $Y"
 }
 
-# The control window as it comes up: "Pozice" shown, then every page by the
-# keyboard (Tab to the tabs, arrows between them).
+# The control window as it comes up: "Pozice" shown with the focus on its
+# first control, then every page by the keyboard (Shift+Tab to the tabs,
+# arrows between them).
 start() {
   cd "$stage"
   LC_ALL=cs_CZ.UTF-8 wine Tavimor.exe &
@@ -59,7 +60,7 @@ start() {
 start
 window=$(area '^Tavimor ')
 shot control-pozice $window
-keys Tab Left # Font
+keys shift+Tab Left # Font
 shot control-font $window
 keys Right Right # Časový interval
 shot control-interval $window
@@ -76,7 +77,7 @@ keys Escape
 
 # A permanent translucent banner where it stands: "Permanentní průhledné" on
 # the last page, "podle nastavení" on "Pozice".
-keys Tab Right Tab Down shift+Tab Left Left Left
+keys shift+Tab Right Tab Down shift+Tab Left Left Left
 keys Tab Down Down
 keys alt+s
 sleep 1
@@ -97,7 +98,7 @@ wine reg delete 'HKCU\Software\Kelvara\Tavimor' /f >/dev/null 2>&1 || true
 start
 window=$(area '^Tavimor ')
 shot control-pozice-144 $window
-keys Tab Right # Časový interval
+keys shift+Tab Right # Časový interval
 shot control-interval-144 $window
 keys Right Tab space
 sleep 0.5
