@@ -4,7 +4,9 @@ TAVIMOR_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 export TAVIMOR_BUILD=${TAVIMOR_BUILD:-$TAVIMOR_ROOT/build}
 export WINEPREFIX=$TAVIMOR_BUILD/wineprefix
 export WINEDEBUG=${WINEDEBUG:--all}
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine's .NET and HTML add-ons are never offered, and its menu builder never
+# writes links into the home folder: the tests leave nothing outside build/.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 tavimor_prefix() {

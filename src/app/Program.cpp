@@ -83,8 +83,11 @@ private:
 class TSingleInstance {
 public:
     TSingleInstance() {
-        mutex_.reset(
-            CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + ExecutableIdentity()).c_str()));
+        if (TAVIMOR_TEST_REFUSES("CreateMutex"))
+            SetLastError(ERROR_ACCESS_DENIED); // as when an elevated copy made it
+        else
+            mutex_.reset(
+                CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor:" + ExecutableIdentity()).c_str()));
         // A copy with administrator rights made the mutex so that this one
         // may not open it: that copy runs.
         first_ =

@@ -81,7 +81,12 @@ DWORD WINAPI TPreciseTimer::Wait(void* self) {
         const DWORD got = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (got != WAIT_OBJECT_0 + 1)
             return 0;
-        PostMessageW(t->owner_, t->message_, t->armed_.load(), 0);
+        // A post refused (a queue at its quota of posted messages) is tried
+        // again until the queue takes it: a firing that never arrived would
+        // leave the timer armed for good and a flash on the screen.
+        while (!PostMessageW(t->owner_, t->message_, t->armed_.load(), 0))
+            if (WaitForSingleObject(t->quit_.get(), 10) == WAIT_OBJECT_0)
+                return 0;
     }
 }
 

@@ -145,6 +145,43 @@ TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm", "b.tvm", "c.tvm"})) << "no leftovers";
 }
 
+// A full disk leaves a changed category as it was, whether the new bytes go
+// to a temporary file beside it or, in a folder that takes no new file, over
+// the file itself (which first grows to its final size, so nothing is
+// overwritten before the room is there).
+TEST(LibraryTest, AFullDiskLeavesTheFileWhole) {
+    const struct {
+        const char* how;
+        const char* refusals;
+        const wchar_t* message;
+    } cases[] = {
+        {"temporary file", "refuse temporary file, disk full\r\n", L"Cannot create file "},
+        {"in place", "refuse temporary file\r\nrefuse growing the file\r\n", L"Stream write error"},
+    };
+    std::string lines;
+    for (int i = 0; i < 410; ++i)
+        lines += "Afirmace " + std::to_string(i) + "\r\n";
+    for (const auto& c : cases) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        box.WriteFile(L"fail-events.txt", c.refusals);
+        PutCategory(box, "a.tvm", lines);
+        Program program(box.InstallProgram());
+        const HWND window = OpenByDoor(program);
+        ASSERT_TRUE(window) << c.how;
+        ClickCheckBox(Children(window, L"ListBox").at(1), 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        HWND error = program.WaitMessageBox();
+        ASSERT_TRUE(error) << c.how;
+        EXPECT_EQ(MessageBoxText(error).rfind(c.message, 0), 0u)
+            << c.how << ": " << base::WideToAnsi(MessageBoxText(error));
+        EXPECT_EQ(Get(box, "a.tvm"), lines) << c.how << ": every line as it was";
+        EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm"})) << c.how << ": no leftovers";
+        Press(Child(error, L"OK"));
+        program.Kill();
+    }
+}
+
 // Another program holds a category for a moment as the list window closes:
 // the save waits for it, and every file gets its changes.
 TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {

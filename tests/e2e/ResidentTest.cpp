@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace e2e;
@@ -204,6 +205,22 @@ TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
     EXPECT_EQ(run.Count("fmMain.FormCreate", box), 1u) << "no second window";
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// A copy with administrator rights made the instance's mutex so that a copy
+// without them may not open it (access denied): that copy runs, and this one
+// only wakes it. The refusal is the test build's, as no elevated process can
+// be had here.
+TEST(ResidentTest, AMutexThatMayNotBeOpenedMeansAnotherCopyRuns) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "refuse CreateMutex\r\n");
+    Program program(box.InstallProgram());
+    EXPECT_EQ(program.WaitExit(), 0u) << "ends at once";
+    const std::vector<std::string> events = box.Lifecycle();
+    EXPECT_EQ(std::count(events.begin(), events.end(), "another copy runs"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "fmMain.FormCreate"), 0) << "no window";
+    EXPECT_FALSE(SettingsKeyExists()) << "wrote nothing";
 }
 
 // The user signs out while a box of an Exit-started shutdown is up: the
