@@ -11,6 +11,7 @@
 
 #include <commctrl.h>
 #include <memory>
+#include <shellapi.h>
 #include <string>
 
 namespace {
@@ -157,6 +158,18 @@ private:
     bool first_ = true;
 };
 
+// The installer's sign-in entry starts the program with "/tray": into the
+// notification area only, no window, no focus taken, no box.
+bool StartsInNotificationArea() {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    bool tray = false;
+    for (int i = 1; args && i < count; ++i)
+        tray = tray || CompareStringOrdinal(args[i], -1, L"/tray", -1, TRUE) == CSTR_EQUAL;
+    LocalFree(args);
+    return tray;
+}
+
 } // namespace
 
 int RunProgram(HINSTANCE instance, int showCommand) {
@@ -210,7 +223,10 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         ExitProcess(static_cast<UINT>(exitCode));
     });
 
-    app.ShowMainForm(showCommand);
+    if (StartsInNotificationArea())
+        fmMain->StartInNotificationArea();
+    else
+        app.ShowMainForm(showCommand);
     TAVIMOR_TEST_EVENT("running");
     app.Run();
     TAVIMOR_TEST_EVENT("run loop ended");

@@ -6,6 +6,8 @@
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
 
+#include <shellapi.h>
+
 TfmBanner* fmBanner = nullptr;
 
 namespace {
@@ -63,6 +65,12 @@ void TfmBanner::FormCreate() {
     ApplyFont();
     Cycle.NextIndex = 0;
     flashEnd_.SetOwner(Handle(), kFlashEnd);
+    // The texts are the user's own: screen sharing, recordings and screenshots
+    // leave the banner out (Windows 10 version 2004 and later). Where the
+    // system refuses, the banner shows as before.
+    constexpr DWORD kExcludeFromCapture = 0x11; // WDA_EXCLUDEFROMCAPTURE
+    const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
+    TAVIMOR_TEST_EVENT(excluded ? "left out of capture" : "capture exclusion refused");
     TAVIMOR_TEST_EVENT("fmBanner.FormCreate");
 }
 
@@ -239,6 +247,17 @@ void TfmBanner::SetTexts(const std::string& text) {
 
 TPoint TfmBanner::TextSize() {
     return {lBanner.Size().cx, lBanner.Size().cy};
+}
+
+bool TfmBanner::UserPresents() {
+    // The test build may answer as a system in presentation mode would.
+    QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
+    const bool presents =
+        TAVIMOR_TEST_REFUSES("notifications") ||
+        (SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_PRESENTATION_MODE);
+    if (presents)
+        TAVIMOR_TEST_EVENT("user presents");
+    return presents;
 }
 
 std::uint32_t TfmBanner::UtcMillisecondOfDay() {

@@ -64,6 +64,7 @@ private:
     void SetAddTimerPeriod(unsigned milliseconds) override;
     void EnableMainTimer(bool on) override;
     void EnableAddTimer(bool on) override;
+    bool UserPresents() override;
 
     void Paint(HDC dc);
     bool OverHandle(POINT p) const;

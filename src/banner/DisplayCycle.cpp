@@ -35,6 +35,7 @@ TCycleSettings CycleSettingsOf(const TOptions& o) {
 }
 
 void TDisplayCycle::StartShow() {
+    paused_ = false;
     HideBanner();
     NextAffirmation();
     if (Settings.Method == dmFlash)
@@ -79,6 +80,21 @@ void TDisplayCycle::ApplyOpacity() {
 }
 
 void TDisplayCycle::MainTimerTimer() {
+    // Asked at every tick: while the user presents, the show pauses (no text,
+    // no beat work) and takes up again at the first tick after.
+    if (window_.UserPresents()) {
+        if (!paused_) {
+            paused_ = true;
+            window_.EnableAddTimer(false);
+            HideBanner();
+        }
+        return;
+    }
+    if (paused_) {
+        paused_ = false;
+        if (Settings.Method != dmFlash)
+            window_.EnableAddTimer(true);
+    }
     NextAffirmation();
     Place();
     if (Settings.Method == dmFlash) {

@@ -62,6 +62,9 @@ public:
     virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;
     virtual void EnableMainTimer(bool on) = 0;
     virtual void EnableAddTimer(bool on) = 0;
+    // The user presents (presentation settings on, a projector's
+    // presentation), when Windows itself holds its notifications back.
+    virtual bool UserPresents() = 0;
 
 protected:
     ~TBannerWindow() = default;
@@ -95,4 +98,5 @@ private:
     void Place();
 
     TBannerWindow& window_;
+    bool paused_ = false; // for a presentation: nothing shows, the beat rests
 };

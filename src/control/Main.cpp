@@ -50,6 +50,7 @@ constexpr THotKey kHotKeys[] = {
     {MOD_WIN, VK_SPACE, "WIN+SPACE", ""},
     {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", "Win+Alt+Mezerník"},
 };
+const char kNoHotKeyTip[] = "bez klávesové zkratky";
 std::string HotKeyTaken(const char* name) {
     return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
 }
@@ -215,20 +216,33 @@ void TfmMain::RegisterHotKeyOrFallback() {
         if (!RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
             continue;
         TAVIMOR_TEST_EVENT((std::string("hot key ") + key.name).c_str());
-        if (*key.tipName) {
-            // The user learns from the icon which key brings the window back.
-            const std::wstring tip =
-                ui::Application->Title() + L" (" + base::Utf8ToWide(key.tipName) + L")";
-            SetTrayTip(base::WideToAnsi(tip));
-            Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
-            TAVIMOR_TEST_EVENT(("tray tip " + WideToWtf8(tip)).c_str());
-        }
+        // The user learns from the icon which key brings the window back.
+        if (*key.tipName)
+            TellInTrayTip(key.tipName);
+        return;
+    }
+    // At a start at sign-in nobody waits for a box: the icon says it.
+    if (quietStart_) {
+        TellInTrayTip(kNoHotKeyTip);
         return;
     }
     std::string text;
     for (const THotKey& key : kHotKeys)
         text += (text.empty() ? "" : "\n") + HotKeyTaken(key.name);
     ui::Application->ShowMessageBox(base::Utf8ToWide(text), ui::Application->Title(), MB_OK);
+}
+
+void TfmMain::TellInTrayTip(const char* note) {
+    const std::wstring tip = ui::Application->Title() + L" (" + base::Utf8ToWide(note) + L")";
+    SetTrayTip(base::WideToAnsi(tip));
+    Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
+    TAVIMOR_TEST_EVENT(("tray tip " + WideToWtf8(tip)).c_str());
+}
+
+void TfmMain::StartInNotificationArea() {
+    quietStart_ = true;
+    FirstActivate();
+    TAVIMOR_TEST_EVENT("started in the notification area");
 }
 
 void TfmMain::SetTrayTip(const std::string& ansiTip) {

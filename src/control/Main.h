@@ -40,6 +40,10 @@ public:
     ui::TLabel Label3;
     ui::TTrackBar trackOpacity;
 
+    // The start at sign-in: what the first activation does, without showing
+    // the window, and the icon's tip instead of a box.
+    void StartInNotificationArea();
+
     ui::TAction aExit;
     ui::TAction aHide;
     ui::TPopupMenu PopupMenu;
@@ -82,6 +86,7 @@ private:
     void AddTrayIcon();
     void SetTrayTip(const std::string& ansiTip);
     void RegisterHotKeyOrFallback();
+    void TellInTrayTip(const char* note);
     void SettingsChanged();
     void SaveSettingsNow();
     void TestDoor(unsigned door) override;
@@ -95,6 +100,7 @@ private:
     int trayTries_ = 0;
     ui::TTimer saveTimer_;
     bool copyingOptions_ = false;
+    bool quietStart_ = false;
 };
 
 extern TfmMain* fmMain;

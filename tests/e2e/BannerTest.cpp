@@ -1,6 +1,6 @@
 // The banner as the user sees it: over everything, never taking the focus, on
 // time, with its white gone and its shadow in place.
-#include "Driver.h"
+#include "ControlWindow.h"
 #include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +402,34 @@ TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {
     run.Send(kStop);
     run.Send(kPreview);
     EXPECT_TRUE(Visible(run.banner));
+}
+
+// The banner asks to be left out of screen capture (Wine refuses, as Windows
+// before 10 version 2004 does, and the banner shows all the same), and a show
+// pauses while the user presents: the test build answers "presentation" to
+// the first three ticks' question.
+TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "refuse notifications 3\r\n");
+    PutCategory(box, "a.tvm", "A\r\nB\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    EXPECT_EQ(run.Count("left out of capture", box) + run.Count("capture exclusion refused", box),
+              1u)
+        << "the capture exclusion is asked for";
+    Click(run.Button(L"&Start"));
+    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }, 10000));
+    const std::vector<std::string> events = box.Lifecycle();
+    const auto first = std::find_if(events.begin(), events.end(),
+                                    [](const std::string& e) { return e.rfind("shown ", 0) == 0; });
+    EXPECT_EQ(std::count(events.begin(), first, std::string("user presents")), 3)
+        << "three ticks without a text, then the show takes up";
+    run.Tray(WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
 } // namespace

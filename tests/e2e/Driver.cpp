@@ -123,12 +123,13 @@ bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {
     }
 }
 
-Program::Program(const std::wstring& exePath, WORD showCommand) {
+Program::Program(const std::wstring& exePath, WORD showCommand, const std::wstring& arguments) {
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = showCommand;
-    std::wstring commandLine = L"\"" + exePath + L"\"";
+    std::wstring commandLine =
+        L"\"" + exePath + L"\"" + (arguments.empty() ? L"" : L" " + arguments);
     const std::wstring dir = exePath.substr(0, exePath.find_last_of(L'\\'));
     // Wine now and then refuses to start a file copied a moment before (seen
     // once in a fresh prefix); a start that is tried again a little later runs.

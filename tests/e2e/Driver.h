@@ -46,7 +46,8 @@ bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000);
 
 class Program {
 public:
-    explicit Program(const std::wstring& exePath, WORD showCommand = SW_SHOWNORMAL);
+    explicit Program(const std::wstring& exePath, WORD showCommand = SW_SHOWNORMAL,
+                     const std::wstring& arguments = L"");
     ~Program(); // a program still running is killed
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;

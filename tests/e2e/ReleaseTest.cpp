@@ -184,7 +184,7 @@ TEST_F(ReleaseTest, InstallUpgradeAndRemoveKeepWhatTheUserMade) {
     const std::wstring exe = dir + L"\\Tavimor.exe";
     EXPECT_EQ(Tree(dir), kShipped);
     EXPECT_TRUE(FileExists(Shortcut())) << base::WideToAnsi(Shortcut());
-    EXPECT_EQ(RunValue(), L"\"" + exe + L"\"");
+    EXPECT_EQ(RunValue(), L"\"" + exe + L"\" /tray");
     const std::vector<std::wstring> installed = InstalledProducts();
     ASSERT_EQ(installed.size(), 1u);
     EXPECT_EQ(ProductInfo(installed[0], INSTALLPROPERTY_VERSIONSTRING),
@@ -228,7 +228,7 @@ TEST_F(ReleaseTest, InstallUpgradeAndRemoveKeepWhatTheUserMade) {
     EXPECT_EQ(ReadBytes(config), "settings bytes");
     EXPECT_EQ(ReadSettingsValue().data, stored);
     EXPECT_TRUE(FileExists(Shortcut()));
-    EXPECT_EQ(RunValue(), L"\"" + exe + L"\"");
+    EXPECT_EQ(RunValue(), L"\"" + exe + L"\" /tray");
 
     // Removal takes the program, its shortcut and its start entry, and
     // leaves the categories, the settings file and the stored settings.

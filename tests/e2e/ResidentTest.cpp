@@ -223,6 +223,39 @@ TEST(ResidentTest, AMutexThatMayNotBeOpenedMeansAnotherCopyRuns) {
     EXPECT_FALSE(SettingsKeyExists()) << "wrote nothing";
 }
 
+// The start at sign-in ("/tray", as the installer's entry has it), on a
+// system that holds both hot keys: no window, no box, the focus left where it
+// is; the icon says there is no hot key, and brings the window.
+TEST(ResidentTest, TheStartAtSignInIsQuiet) {
+    SettingsKeyGuard key;
+    ASSERT_TRUE(RegisterHotKey(nullptr, 7, MOD_WIN, VK_SPACE));
+    ASSERT_TRUE(RegisterHotKey(nullptr, 8, MOD_WIN | MOD_ALT, VK_SPACE));
+    Sandbox box;
+    UserWindow user;
+    Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+    const auto count = [&](const char* event) {
+        const auto events = box.Lifecycle();
+        return std::count(events.begin(), events.end(), event);
+    };
+    ASSERT_TRUE(WaitFor([&] { return count("started in the notification area") == 1; }));
+    user.Pump(300);
+    HWND main = program.Find(L"TfmMain");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(Visible(main));
+    HWND anyBox = program.Find(L"#32770");
+    EXPECT_FALSE(anyBox && Visible(anyBox)) << "no box";
+    EXPECT_EQ(count("tray icon added"), 1);
+    EXPECT_EQ(count("tray tip Tavimor (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"), 1);
+    EXPECT_EQ(GetForegroundWindow(), user.Handle()) << "the focus stays where it was";
+    PostMessageW(main, kTrayMessage, 0, WM_LBUTTONDOWN);
+    ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
+    EXPECT_EQ(Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "set up as at any start";
+    UnregisterHotKey(nullptr, 7);
+    UnregisterHotKey(nullptr, 8);
+    Press(Child(main, L"E&xit"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
 // The user signs out while a box of an Exit-started shutdown is up: the
 // shutdown's remaining steps run (the settings are stored) and no further box
 // holds the sign-out up.

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 
 namespace {
@@ -72,6 +74,7 @@ public:
     bool cursorKnown = true;
     std::string text = "Text afirmace";
     std::uint32_t msOfDay = 0;
+    bool presenting = false;
     int fontApplied = 0;
     std::vector<std::string> log; // "show <text>", "hide"
 
@@ -139,6 +142,7 @@ protected:
     void SetAddTimerPeriod(unsigned ms) override { add.period = ms; }
     void EnableMainTimer(bool on) override { Enable(main, on); }
     void EnableAddTimer(bool on) override { Enable(add, on); }
+    bool UserPresents() override { return presenting; }
 
 private:
     void Enable(Timer& t, bool on) {
@@ -332,6 +336,39 @@ TEST_F(DisplayCycleTest, PreviewStopAndMissingOrEmptyLists) {
     EXPECT_THROW(b.StartShow(), Exception);
     b.cycle.Settings.Select = soRandom;
     EXPECT_THROW(b.StartShow(), Exception);
+}
+
+// While the user presents, the show pauses at the next tick: the banner goes,
+// no text is taken and the permanent beat rests; the first tick after the
+// presentation takes up the list where it stood, in both methods.
+TEST_F(DisplayCycleTest, APresentationPausesTheShowAndItTakesUpAfter) {
+    for (const std::int32_t method : {0, 1}) {
+        settings.Method = method;
+        settings.Interval = 1;
+        TFakeBanner b{settings};
+        b.cycle.Affirmations = abc;
+        b.StartShow();
+        b.RunUntil(1500);
+        ASSERT_FALSE(b.Shown().empty()) << method;
+        const std::string before = Texts(b.Shown()).back();
+        b.presenting = true;
+        b.RunUntil(2000); // the tick that notices
+        EXPECT_FALSE(b.visible) << method;
+        const std::size_t logged = b.log.size();
+        b.RunUntil(5500);
+        EXPECT_EQ(b.log.size(), logged) << method << ": nothing shown, nothing placed";
+        EXPECT_FALSE(b.add.on) << method << ": the beat rests";
+        b.presenting = false;
+        b.RunUntil(6500); // one tick after the presentation
+        const std::vector<std::string> shown = Texts(b.Shown());
+        ASSERT_FALSE(shown.empty());
+        const auto at = std::find(abc.begin(), abc.end(), before);
+        ASSERT_NE(at, abc.end());
+        EXPECT_EQ(shown.back(), *(std::next(at) == abc.end() ? abc.begin() : std::next(at)))
+            << method << ": the text after the last one shown before";
+        EXPECT_EQ(b.add.on, method == 1)
+            << method << ": the beat is back with the permanent banner";
+    }
 }
 
 } // namespace
