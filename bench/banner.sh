@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Banner figures under Wine: flash accuracy over <flashes> flashes (default 200,
 # one a second) and CPU use over <seconds> (default 60) of a permanent run at the
-# 20 ms beat against an idle program, with the Wine server's share. Prints
-# figures; no pass or fail.
+# 20 ms beat against an idle program and against a bare program whose 20 ms
+# timer does nothing, each with the Wine server's share, and the ratio of the
+# beat to the bare timer. Prints figures; no pass or fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flashes=${1:-200}
@@ -10,14 +11,14 @@ seconds=${2:-60}
 bash scripts/setup.sh
 source scripts/env.sh
 cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
-cmake --build "$TAVIMOR_BUILD/win64" -j2 --target TavimorTest BannerBench >/dev/null
+cmake --build "$TAVIMOR_BUILD/win64" -j2 --target TavimorTest BannerBench BareTimer >/dev/null
 tavimor_prefix
 tavimor_display
 stage=$TAVIMOR_BUILD/bench-banner
 rm -rf "$stage"
 mkdir -p "$stage"
 cp "$TAVIMOR_BUILD/win64/bin/TavimorTest.exe" "$stage/Tavimor.exe"
-cp "$TAVIMOR_BUILD/win64/bin/BannerBench.exe" "$stage/"
+cp "$TAVIMOR_BUILD/win64/bin/BannerBench.exe" "$TAVIMOR_BUILD/win64/bin/BareTimer.exe" "$stage/"
 printf 'A\r\nB\r\nC\r\n' > "$stage/active-list.txt"
 cd "$stage"
 run() { LC_ALL=cs_CZ.UTF-8 wine BannerBench.exe "$@" 2>/dev/null | tr -d '\r'; }
@@ -25,17 +26,39 @@ ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 run flash "$flashes"
 hz=$(getconf CLK_TCK)
+# Prints a line and leaves the program's plus the server's ticks in $total.
+report() {
+    total=$(($2 + $3))
+    awk -v p="$2" -v w="$3" -v hz="$hz" -v s="$seconds" -v m="$1" 'BEGIN {
+        printf "%-9s over %d s: program %.2f %%, Wine server %.2f %% of one core\n",
+            m, s, 100 * p / hz / s, 100 * w / hz / s }'
+}
 for mode in idle permanent; do
     rm -f measuring done
     run cpu "$seconds" "$mode" &
+    job=$!
     while [ ! -e measuring ]; do sleep 0.05; done
     program=$(pgrep -f 'Tavimor.exe' | head -n 1)
     server=$(pgrep -o wineserver)
     p0=$(ticks "$program"); s0=$(ticks "$server")
     while [ ! -e done ]; do sleep 0.05; done
     p1=$(ticks "$program"); s1=$(ticks "$server")
-    wait
-    awk -v p=$((p1 - p0)) -v w=$((s1 - s0)) -v hz="$hz" -v s="$seconds" -v m="$mode" 'BEGIN {
-        printf "%s over %d s: program %.2f %%, Wine server %.2f %% of one core\n",
-            m, s, 100 * p / hz / s, 100 * w / hz / s }'
+    # Only this job: the display may be a child of this shell as well.
+    wait "$job" || true
+    report "$mode" $((p1 - p0)) $((s1 - s0))
+    if [ "$mode" = permanent ]; then beat=$total; fi
 done
+LC_ALL=cs_CZ.UTF-8 wine BareTimer.exe &
+job=$!
+for _ in $(seq 100); do pgrep -f 'BareTimer.exe' >/dev/null && break; sleep 0.1; done
+sleep 2
+program=$(pgrep -f 'BareTimer.exe' | head -n 1)
+server=$(pgrep -o wineserver)
+p0=$(ticks "$program"); s0=$(ticks "$server")
+sleep "$seconds"
+p1=$(ticks "$program"); s1=$(ticks "$server")
+kill "$program" 2>/dev/null || true
+wait "$job" || true
+report "bare 50 Hz" $((p1 - p0)) $((s1 - s0))
+awk -v b="$beat" -v t="$total" 'BEGIN {
+    if (t > 0) printf "permanent beat against the bare timer, program and server: %.2f times\n", b / t }'

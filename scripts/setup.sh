@@ -8,6 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth xdotool imagemagick
   wixl msitools
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 want_fuzz=${TAVIMOR_WANT_FUZZ:-0}
 [ "$want_fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)

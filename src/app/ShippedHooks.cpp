@@ -9,4 +9,4 @@ void TestEvent(const char*) {}
 bool TestRefuses(const char*) {
     return false;
 }
-void TestCheckLayout(HWND__*, const char*) {}
+void TestCheckLayout(HWND__*, const char*, int) {}

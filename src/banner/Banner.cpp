@@ -52,11 +52,16 @@ void TfmBanner::CreateControls() {
     btnOK.OnClick = [this] { btnOKClick(); };
     AddTimer.OnTimer = [this] { Cycle.AddTimerTimer(); };
     MainTimer.OnTimer = [this] { Cycle.MainTimerTimer(); };
-    handle_ = ui::Scaled(kHandle96);
+    DpiChanged();
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
     lShadow.SetText("Text afirmace");
     lBanner.SetText("Text afirmace");
+}
+
+void TfmBanner::DpiChanged() {
+    handle_ = {Scaled(kHandle96.left), Scaled(kHandle96.top), Scaled(kHandle96.right),
+               Scaled(kHandle96.bottom)};
 }
 
 void TfmBanner::FormCreate() {
@@ -164,6 +169,7 @@ void TfmBanner::ApplyFont() {
     lBanner.SetFont(Options->BannerFont());
     lShadow.SetColor(RGB(0, 0, 0));
     InvalidateRect(Handle(), nullptr, TRUE);
+    unpainted_ = true;
 }
 
 void TfmBanner::ShowOnTopWithoutActivation() {
@@ -174,17 +180,24 @@ void TfmBanner::ShowOnTopWithoutActivation() {
     const bool appearing = !Visible();
     if (appearing)
         ui::SetCloaked(Handle(), true);
-    // The permanent beat re-raises the standing banner fifty times a second;
-    // when no window has risen above it since, there is nothing to re-raise.
-    if (appearing || GetWindow(Handle(), GW_HWNDPREV) != nullptr)
+    // The permanent beat comes fifty times a second, and most of the time
+    // nothing has changed: no window has risen above the banner, its text is
+    // the one on the screen. Such a beat does no window work at all.
+    const bool raise = appearing || GetWindow(Handle(), GW_HWNDPREV) != nullptr;
+    if (raise)
         SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, kShowOnTop);
-    UpdateWindow(Handle());
+    const bool repaint = appearing || unpainted_;
+    if (repaint) {
+        UpdateWindow(Handle());
+        unpainted_ = false;
+    }
     if (appearing)
         ui::SetCloaked(Handle(), false);
     if (appearing)
         TAVIMOR_TEST_EVENT(("first frame " + paintedText_).c_str());
-    TAVIMOR_TEST_EVENT(
-        ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
+    if (raise || repaint)
+        TAVIMOR_TEST_EVENT(
+            ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
 }
 
 void TfmBanner::HideWithoutActivation() {
@@ -227,22 +240,48 @@ void TfmBanner::SetAlpha(bool on, std::uint8_t alpha) {
 }
 
 bool TfmBanner::CursorPosition(TPoint& hotSpot) {
+    // Asking where the cursor is costs more than all the rest of a beat (under
+    // Wine a round trip to the X server), and the cursor rests most of the
+    // time. Without input since the last answer it has not moved; a program
+    // may still move it, so the answer is asked anew twice a second.
+    constexpr DWORD kLongestTrust = 500;
+    LASTINPUTINFO input{};
+    input.cbSize = sizeof input;
+    const DWORD now = GetTickCount();
+    const bool inputKnown = GetLastInputInfo(&input) != FALSE;
+    if (cursor_ && inputKnown && input.dwTime == cursor_->input &&
+        now - cursor_->asked < kLongestTrust) {
+        hotSpot = cursor_->hotSpot;
+        return true;
+    }
+    cursor_.reset();
     CURSORINFO info{};
     info.cbSize = sizeof info;
     if (!GetCursorInfo(&info))
         return false;
     hotSpot = {info.ptScreenPos.x, info.ptScreenPos.y};
+    if (inputKnown)
+        cursor_ = TCursorAnswer{hotSpot, input.dwTime, now};
     return true;
 }
 
-TPoint TfmBanner::ScreenSize() {
-    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+TRect TfmBanner::CursorMonitor() {
+    // Without a cursor (a locked workstation) the primary monitor, which holds 0,0.
+    TPoint hotSpot;
+    if (!CursorPosition(hotSpot))
+        hotSpot = {};
+    return ui::MonitorAt({hotSpot.x, hotSpot.y});
+}
+
+void TfmBanner::KeepOnMonitor() {
+    ui::KeepOnMonitor(Handle());
 }
 
 void TfmBanner::SetTexts(const std::string& text) {
     lBanner.SetText(text);
     lShadow.SetText(text);
     InvalidateRect(Handle(), nullptr, TRUE);
+    unpainted_ = true;
 }
 
 TPoint TfmBanner::TextSize() {

@@ -56,7 +56,8 @@ private:
     void MoveTo(TPoint topLeft) override;
     void SetAlpha(bool on, std::uint8_t alpha) override;
     bool CursorPosition(TPoint& hotSpot) override;
-    TPoint ScreenSize() override;
+    TRect CursorMonitor() override;
+    void KeepOnMonitor() override;
     void SetTexts(const std::string& text) override;
     TPoint TextSize() override;
     std::uint32_t UtcMillisecondOfDay() override;
@@ -76,6 +77,14 @@ private:
     bool handleVisible_ = false;
     bool ordinaryVisible_ = false;
     bool placementOpen_ = false; // hand placement open and not yet taken over by the cycle
+    // The cursor's last known place, the last input then, and when it was asked.
+    struct TCursorAnswer {
+        TPoint hotSpot;
+        DWORD input;
+        DWORD asked;
+    };
+    std::optional<TCursorAnswer> cursor_;
+    bool unpainted_ = true;      // a text or font set that the screen does not show yet
     ui::TPreciseTimer flashEnd_; // ends each flash in the flash method
     unsigned addPeriod_ = 20;
     TPoint position_{357, 264}; // where the window stands, as its last move left it
@@ -84,6 +93,8 @@ private:
     void TestDoor(unsigned command) override;
     HWND InitialFocus() const override;
     void DialogKey(ui::TDialogKey key) override;
+    // The drag handle grows with the resolution; the texts keep their pixels.
+    void DpiChanged() override;
 };
 
 extern TfmBanner* fmBanner;

@@ -18,8 +18,9 @@ TPoint CursorPlacement(TPoint hotSpot, std::int32_t textWidth, std::int32_t text
     return {hotSpot.x - textWidth / 2, hotSpot.y - textHeight};
 }
 
-TPoint CenterPlacement(TPoint screenSize, std::int32_t textWidth, std::int32_t textHeight) {
-    return {screenSize.x / 2 - textWidth / 2, screenSize.y / 2 - textHeight};
+TPoint CenterPlacement(const TRect& monitor, std::int32_t textWidth, std::int32_t textHeight) {
+    return {monitor.left + monitor.Width() / 2 - textWidth / 2,
+            monitor.top + monitor.Height() / 2 - textHeight};
 }
 
 std::uint8_t OpacityAlpha(std::int32_t opacity) {
@@ -62,7 +63,9 @@ void TDisplayCycle::StartFlash() {
 void TDisplayCycle::StartPermanent() {
     BeginRun();
     window_.SetAlpha(true, OpacityAlpha(Settings.Opacity));
-    // The first show comes before any placement: where the window stands now.
+    // The first show comes before any placement: where the window stands now,
+    // unless that is off every monitor.
+    window_.KeepOnMonitor();
     window_.ShowOnTopWithoutActivation();
     window_.EnableAddTimer(true);
 }
@@ -97,6 +100,9 @@ void TDisplayCycle::MainTimerTimer() {
     }
     NextAffirmation();
     Place();
+    // A hand-placed banner whose monitor went away comes back with the next text.
+    if (Settings.Position == bpCustom)
+        window_.KeepOnMonitor();
     if (Settings.Method == dmFlash) {
         window_.ShowOnTopWithoutActivation();
         // A flash still lit keeps its own end.
@@ -150,5 +156,5 @@ void TDisplayCycle::PlaceAtCursor() {
 
 void TDisplayCycle::PlaceAtCenter() {
     const TPoint size = window_.TextSize();
-    window_.MoveTo(CenterPlacement(window_.ScreenSize(), size.x, size.y));
+    window_.MoveTo(CenterPlacement(window_.CursorMonitor(), size.x, size.y));
 }

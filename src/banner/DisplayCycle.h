@@ -3,6 +3,7 @@
 // shows and hides. Free of Windows: the window, its timers, the cursor and the
 // clock are services the banner window supplies.
 
+#include "base/Geometry.h"
 #include "library/Categories.h"
 
 #include <cstdint>
@@ -10,20 +11,14 @@
 #include <string>
 #include <vector>
 
-struct TPoint {
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    bool operator==(const TPoint&) const = default;
-};
-
 // The generator of the random pick: one step from a seed.
 std::uint32_t RandomStep(std::uint32_t state);
 // The index a random pick takes among count texts at a millisecond of the day.
 std::uint32_t RandomIndex(std::uint32_t count, std::uint32_t millisecondOfDay);
 // The text's bottom edge on the hot spot's row, centred on its column.
 TPoint CursorPlacement(TPoint hotSpot, std::int32_t textWidth, std::int32_t textHeight);
-// The text's bottom edge on the screen's middle row, centred across it.
-TPoint CenterPlacement(TPoint screenSize, std::int32_t textWidth, std::int32_t textHeight);
+// The text's bottom edge on the monitor's middle row, centred across it.
+TPoint CenterPlacement(const TRect& monitor, std::int32_t textWidth, std::int32_t textHeight);
 // Only the low 8 bits of a stored opacity count.
 std::uint8_t OpacityAlpha(std::int32_t opacity);
 // A timer period in milliseconds, brought into what window timers accept.
@@ -54,7 +49,12 @@ public:
     virtual void MoveTo(TPoint topLeft) = 0;
     virtual void SetAlpha(bool on, std::uint8_t alpha) = 0;
     virtual bool CursorPosition(TPoint& hotSpot) = 0;
-    virtual TPoint ScreenSize() = 0;
+    // The whole of the monitor that holds the cursor; the primary one while
+    // there is no cursor.
+    virtual TRect CursorMonitor() = 0;
+    // Brings a window that stands outside every monitor back into the
+    // nearest one's work area.
+    virtual void KeepOnMonitor() = 0;
     virtual void SetTexts(const std::string& text) = 0; // lBanner, then lShadow
     virtual TPoint TextSize() = 0;                      // of lBanner
     virtual std::uint32_t UtcMillisecondOfDay() = 0;

@@ -14,6 +14,7 @@ enum TestDoor : unsigned {
     kDoorActiveList,             // list window: logs the active list
     kDoorCheckLayout,            // control window: logs the layout check of every window
     kDoorFlashMany,              // banner: 200 flashes driven directly
+    kDoorLayOutAt,               // any form: laid out as at the resolution in wParam
 };
 
 // The hooks are chosen when the program is linked: the shipped program links
@@ -25,12 +26,13 @@ void TestEvent(const char* what);
 // True when the test asks the named system call to be refused ("refuse <call>"
 // on a line of the same file), so that the program's answer to a refusal can be seen.
 bool TestRefuses(const char* call);
-// Logs every fault of a window's layout, then "layout checked <name>".
+// Logs every fault of a window's layout at its resolution, then "layout
+// checked <name>".
 struct HWND__;
-void TestCheckLayout(HWND__* window, const char* name);
+void TestCheckLayout(HWND__* window, const char* name, int dpi);
 
 constexpr bool IsTestDoor(unsigned message) {
-    return message >= kDoorStartShow && message <= kDoorFlashMany;
+    return message >= kDoorStartShow && message <= kDoorLayOutAt;
 }
 
 #define TAVIMOR_TEST_EVENT(what) (::TestBuild() ? ::TestEvent(what) : (void)0)

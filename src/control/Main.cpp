@@ -407,10 +407,10 @@ void TfmMain::TestDoor(unsigned door) {
         NMHDR change{tabs, static_cast<UINT_PTR>(GetDlgCtrlID(tabs)),
                      static_cast<UINT>(TCN_SELCHANGE)};
         SendMessageW(Handle(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
-        TestCheckLayout(Handle(), ("fmMain page " + std::to_string(i)).c_str());
+        TestCheckLayout(Handle(), ("fmMain page " + std::to_string(i)).c_str(), Dpi());
     }
-    TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations");
-    TestCheckLayout(fmBanner->Handle(), "fmBanner");
+    TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
+    TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
 }
 
 void TfmMain::ShowInFront() {

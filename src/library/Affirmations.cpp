@@ -58,7 +58,6 @@ void TfmAffirmations::Arrange() {
     RECT c;
     GetClientRect(Handle(), &c);
     const int w = c.right, h = c.bottom;
-    using ui::Scaled;
     const int listTop = Scaled(kCategoryStrip + kAffirmationCaption);
     MoveWindow(lbCategories.Handle(), 0, Scaled(kCategoryCaption), w,
                Scaled(kCategoryStrip - kCategoryCaption), TRUE);
@@ -66,6 +65,12 @@ void TfmAffirmations::Arrange() {
                std::max(0, h - Scaled(kButtonStrip) - listTop), TRUE);
     MoveWindow(Button1.Handle(), w - Scaled(kButtonPanel - 17), h - Scaled(kButtonStrip - 10),
                Scaled(75), Scaled(25), TRUE);
+}
+
+void TfmAffirmations::DpiChanged() {
+    lbCategories.SetItemHeight(Scaled(kItemHeight));
+    lbAffirmations.SetItemHeight(Scaled(kItemHeight));
+    Arrange();
 }
 
 void TfmAffirmations::FormCreate() {

@@ -34,6 +34,7 @@ public:
 protected:
     void CreateControls() override;
     void FormCreate() override;
+    void DpiChanged() override;
     void FormDestroy() override;
     void FormClose(ui::TCloseAction& action) override;
     void DialogKey(ui::TDialogKey key) override;

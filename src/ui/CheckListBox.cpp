@@ -11,8 +11,13 @@ void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int ite
                 WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
                 spec);
-    itemHeight_ = Scaled(itemHeight96);
+    SetItemHeight(Scaled(itemHeight96));
+}
+
+void TCheckListBox::SetItemHeight(int pixels) {
+    itemHeight_ = pixels;
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    InvalidateRect(Handle(), nullptr, TRUE);
 }
 
 void TCheckListBox::Refresh() {

@@ -12,6 +12,8 @@ namespace ui {
 class TCheckListBox : public TControl {
 public:
     void Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96);
+    // The height of a row, and the side of its check box, in pixels.
+    void SetItemHeight(int pixels);
 
     const TCheckItems& Items() const { return items_; }
     TCheckItems& Items() { return items_; }

@@ -328,6 +328,14 @@ void TSpinEdit::Command(WORD code, HWND) {
 
 LRESULT TSpinEdit::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
+    case WM_SETFONT:
+        // New lettering (a new resolution): the value must still fit beside the arrows.
+        if (arrows_) {
+            const LRESULT result = TControl::WindowMessage(msg, wp, lp);
+            FitValueBesideArrows();
+            return result;
+        }
+        break;
     case WM_CHAR:
         if (!IsSpinChar(static_cast<char16_t>(wp), static_cast<char16_t>(decimalSeparator_))) {
             MessageBeep(0);

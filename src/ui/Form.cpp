@@ -29,26 +29,29 @@ void TForm::RegisterClassOnce() const {
     RegisterClassExW(&wc);
 }
 
-void TForm::Create() {
-    RegisterClassOnce();
+RECT TForm::FrameAt(int dpi, POINT origin) const {
     // The place on the screen is a screen pixel already; the size is layout.
-    const int left = spec_.left, top = spec_.top;
-    RECT r{left, top, left + Scaled(spec_.width), top + Scaled(spec_.height)};
+    RECT r{origin.x, origin.y, origin.x + ScaledTo(spec_.width, dpi),
+           origin.y + ScaledTo(spec_.height, dpi)};
     if (!spec_.outerSize)
         AdjustWindowRectEx(&r, spec_.style, FALSE, spec_.exStyle);
+    return r;
+}
+
+void TForm::Create() {
+    RegisterClassOnce();
+    const int left = spec_.left, top = spec_.top;
+    const RECT r = FrameAt(dpi_, {left, top});
     const int width = r.right - r.left, height = r.bottom - r.top;
     int x = left, y = top;
     if ((spec_.style & WS_CAPTION) == WS_CAPTION) {
-        // A framed window that grew with the resolution stays on the screen,
-        // moved up and left as far as the work area needs, so that its caption
-        // and buttons can be reached. (The banner's place is its placement's.)
-        RECT work{};
-        if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0)) {
-            if (x + width > work.right)
-                x = std::max<int>(work.left, work.right - width);
-            if (y + height > work.bottom)
-                y = std::max<int>(work.top, work.bottom - height);
-        }
+        // A framed window that grew with the resolution, or whose monitor is
+        // not there, stays on the screen: moved as far as the work area of the
+        // nearest monitor needs, so that its caption and buttons can be reached.
+        // (The banner's place is its placement's.)
+        const TPoint inside = InsideNearestWorkArea({x, y, x + width, y + height});
+        x = inside.x;
+        y = inside.y;
     }
     // The application window owns every form, so none of them gets a taskbar
     // button of its own.
@@ -58,11 +61,68 @@ void TForm::Create() {
     // The window procedure took ownership of the handle at WM_NCCREATE.
     if (!hwnd)
         throw Exception("Cannot create window");
-    font_ = CreateDialogFont();
+    font_ = CreateDialogFont(dpi_);
     Application->Guarded([this] {
         CreateControls();
+        NoteLayout();
+        // Created on a monitor of another resolution than the system's.
+        if (const int dpi = WindowDpi(Handle()); dpi != dpi_)
+            ChangeDpi(dpi, nullptr);
         FormCreate();
     });
+}
+
+void TForm::NoteLayout() {
+    layout_.clear();
+    layoutDpi_ = dpi_;
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM lp) -> BOOL {
+            RECT place{};
+            GetWindowRect(child, &place);
+            MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&place), 2);
+            reinterpret_cast<std::vector<TPlaced>*>(lp)->push_back({child, place});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&layout_));
+}
+
+void TForm::ChangeDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0)
+        return;
+    dpi_ = dpi;
+    const auto scaled = [&](int value) { return MulDiv(value, dpi, layoutDpi_); };
+    // Places first, then the lettering: a control that fits itself to its
+    // font (a spin field beside its arrows) does so in its new place.
+    for (const TPlaced& p : layout_)
+        if (IsWindow(p.window))
+            SetWindowPos(p.window, nullptr, scaled(p.place.left), scaled(p.place.top),
+                         scaled(p.place.right) - scaled(p.place.left),
+                         scaled(p.place.bottom) - scaled(p.place.top),
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    UniqueFont font = CreateDialogFont(dpi);
+    const HFONT old = font_.get();
+    for (const TPlaced& p : layout_)
+        if (IsWindow(p.window) &&
+            reinterpret_cast<HFONT>(SendMessageW(p.window, WM_GETFONT, 0, 0)) == old)
+            SendMessageW(p.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    // The old lettering goes only once no control draws with it.
+    font_ = std::move(font);
+    POINT origin{0, 0};
+    if (spec_.outerSize) {
+        RECT window{};
+        GetWindowRect(Handle(), &window);
+        origin = {window.left, window.top};
+    } else {
+        ClientToScreen(Handle(), &origin);
+    }
+    const RECT place = suggested ? *suggested : FrameAt(dpi, origin);
+    SetWindowPos(Handle(), nullptr, place.left, place.top, place.right - place.left,
+                 place.bottom - place.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    DpiChanged();
+    InvalidateRect(Handle(), nullptr, TRUE);
+    TAVIMOR_TEST_EVENT(
+        (WideToAnsi(spec_.className) + " laid out at " + std::to_string(dpi) + " dpi").c_str());
 }
 
 void TForm::Destroy() {
@@ -105,6 +165,7 @@ void TForm::Show() {
     const HWND before = GetForegroundWindow();
     if (before != Handle())
         cameFrom_ = IsShellWindow(before) ? nullptr : before;
+    KeepOnMonitor(Handle());
     ShowWindow(Handle(), SW_SHOW);
     SetForegroundWindow(Handle());
 }
@@ -224,7 +285,10 @@ LRESULT TForm::DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (IsTestDoor(msg) && TestBuild()) {
-        TestDoor(msg);
+        if (msg == kDoorLayOutAt)
+            ChangeDpi(static_cast<int>(wp), nullptr);
+        else
+            TestDoor(msg);
         return 0;
     }
     switch (msg) {
@@ -245,6 +309,17 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_DPICHANGED:
+        // Moved to a monitor of another resolution (or its resolution
+        // changed): the system says where the window goes at its new size.
+        ChangeDpi(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
+        return 0;
+    case WM_DISPLAYCHANGE:
+        // A monitor went away (a laptop undocked): shown or not, the window
+        // must not wait for the user off every screen.
+        KeepOnMonitor(Handle());
+        TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + " display changed").c_str());
+        break;
     case WM_COMMAND:
         // The dialog manager's Enter and Esc, and our menus' commands, come
         // without a control; each has its own name here.

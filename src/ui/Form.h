@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace ui {
 
@@ -74,6 +75,14 @@ public:
     void RemoveTimer(UINT_PTR id);
     int NextControlId() override;
     HFONT Font() const { return font_.get(); }
+    // The resolution the form is laid out at, and a layout pixel at 96 dots
+    // per inch turned into one of its pixels.
+    int Dpi() const { return dpi_; }
+    int Scaled(int value96) const { return ScaledTo(value96, dpi_); }
+    // Lays the form out again at the resolution of a monitor it moved to:
+    // every control in its place and lettering, the window in the given
+    // place, or where it stands at its size for that resolution.
+    void ChangeDpi(int dpi, const RECT* suggested);
     HWND ParentHandle() const override { return Handle(); }
     HFONT ParentFont() const override { return Font(); }
 
@@ -90,6 +99,9 @@ protected:
     // The control that takes the focus the first time the form is active:
     // the first tab stop, unless the form knows better.
     virtual HWND InitialFocus() const;
+    // After the controls were laid out at a new resolution: what the form
+    // lays out itself.
+    virtual void DpiChanged() {}
     // A command of a menu owned by this form.
     virtual void MenuCommand(WORD id) { (void)id; }
     // A back door of the test build ("base/TestHooks.h"); never called in the
@@ -107,11 +119,24 @@ private:
     void Bind(HWND hwnd) { handle_.reset(hwnd); }
     void WindowGone(HWND hwnd) override;
     void RegisterClassOnce() const;
+    // The window's place for a layout at that resolution whose client area
+    // (or whole window, for a size given whole) begins at the origin.
+    RECT FrameAt(int dpi, POINT origin) const;
+    void NoteLayout();
     void ReturnActivation() const;
 
     TFormSpec spec_;
     UniqueWindow handle_;
     UniqueFont font_;
+    int dpi_ = ScreenDpi();
+    // Every window inside the form as it was laid out at creation, at dpi_
+    // then, in its parent's client area: each new resolution scales these.
+    struct TPlaced {
+        HWND window;
+        RECT place;
+    };
+    std::vector<TPlaced> layout_;
+    int layoutDpi_ = 96;
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;
     int nextControlId_ = 100;

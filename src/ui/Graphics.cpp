@@ -83,10 +83,9 @@ UniqueFont CreateFontFrom(const TFont& font, BYTE quality) {
     return UniqueFont(CreateFontIndirectW(&lf));
 }
 
-UniqueFont CreateDialogFont() {
+UniqueFont CreateDialogFont(int dpi) {
     LOGFONTW lf{};
-    const UniqueScreenDc dc(GetDC(nullptr));
-    lf.lfHeight = -MulDiv(8, GetDeviceCaps(dc.get(), LOGPIXELSY), 72);
+    lf.lfHeight = -MulDiv(8, dpi, 72);
     lf.lfWeight = FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lstrcpynW(lf.lfFaceName, kDialogFace, LF_FACESIZE);

@@ -25,8 +25,8 @@ inline constexpr wchar_t kDialogFace[] = L"Tahoma";
 // Serif", same metrics) draws in its place, or the dialog face where the twin
 // is not installed; every other name is drawn as it is.
 std::wstring DrawingFace(const std::wstring& face);
-// The forms' own lettering: 8 points of the dialog face, at the screen's resolution.
-UniqueFont CreateDialogFont();
+// The forms' own lettering: 8 points of the dialog face, at the given resolution.
+UniqueFont CreateDialogFont(int dpi);
 
 // A label without a window of its own, drawn by its form in its place in the
 // drawing order: one line, tabs expanded, "&" as access-key prefix, as large as

@@ -23,12 +23,59 @@ int ScreenDpi() {
     return dpi;
 }
 
+int ScaledTo(int value96, int dpi) {
+    return MulDiv(value96, dpi, 96);
+}
+
 int Scaled(int value96) {
-    return MulDiv(value96, ScreenDpi(), 96);
+    return ScaledTo(value96, ScreenDpi());
+}
+
+int WindowDpi(HWND window) {
+    using GetDpiFn = UINT(WINAPI*)(HWND);
+    static const auto get = base::SystemFunctionAs<GetDpiFn>(L"user32.dll", "GetDpiForWindow");
+    const UINT dpi = get ? get(window) : 0;
+    return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
 }
 
 RECT Scaled(const RECT& rect96) {
     return {Scaled(rect96.left), Scaled(rect96.top), Scaled(rect96.right), Scaled(rect96.bottom)};
+}
+
+namespace {
+TRect ToRect(const RECT& r) {
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+MONITORINFO InfoOf(HMONITOR monitor) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+        // No monitor to ask: the primary screen as the oldest calls give it.
+        info.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        info.rcWork = info.rcMonitor;
+        SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+    }
+    return info;
+}
+} // namespace
+
+TRect MonitorAt(POINT point) {
+    return ToRect(InfoOf(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST)).rcMonitor);
+}
+
+TPoint InsideNearestWorkArea(const RECT& place) {
+    const MONITORINFO info = InfoOf(MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST));
+    return BroughtInside(ToRect(place), ToRect(info.rcWork));
+}
+
+bool KeepOnMonitor(HWND window) {
+    RECT place{};
+    if (!GetWindowRect(window, &place) || MonitorFromRect(&place, MONITOR_DEFAULTTONULL))
+        return false;
+    const TPoint to = InsideNearestWorkArea(place);
+    SetWindowPos(window, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 std::wstring WindowText(HWND window) {

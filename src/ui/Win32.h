@@ -2,6 +2,7 @@
 // The window layer's view of Windows: handle guards, the screen's scale and
 // the compositor, beside the base's text and path services.
 
+#include "base/Geometry.h"
 #include "base/WinApi.h"
 
 #include <vector>
@@ -96,11 +97,16 @@ private:
 };
 
 // Every place and size in the layout tables is a pixel at 96 dots per inch;
-// this is the one rule that turns it into a pixel of the screen, whose
-// resolution is read once: value × dpi / 96, rounded to the nearest pixel.
+// this is the one rule that turns it into a pixel of a screen of the given
+// resolution: value × dpi / 96, rounded to the nearest pixel. Without one,
+// the system's resolution, read once, which every window is created at.
 int ScreenDpi();
+int ScaledTo(int value96, int dpi);
 int Scaled(int value96);
 RECT Scaled(const RECT& rect96);
+// The resolution of the monitor a window is on, where the system lays out
+// per monitor (Windows 10 version 1607 and later); else the system's.
+int WindowDpi(HWND window);
 
 // Hides a top-level window from the desktop compositor while it stays shown to
 // everything else, so that it can be shown and painted first and only then be
@@ -108,6 +114,16 @@ RECT Scaled(const RECT& rect96);
 void SetCloaked(HWND window, bool cloaked);
 
 std::wstring WindowText(HWND window);
+
+// The whole of the monitor nearest to a point of the screen.
+TRect MonitorAt(POINT point);
+// Moves a top-level window that stands outside every monitor (its monitor
+// gone, the desktop smaller) into the work area of the nearest one; true
+// when it moved.
+bool KeepOnMonitor(HWND window);
+// Where a window of that place goes to lie whole in the work area of the
+// monitor nearest to it.
+TPoint InsideNearestWorkArea(const RECT& place);
 
 // While a window of the program waits for an answer (a modal window, a
 // box), every other visible window of the thread is disabled, and enabled

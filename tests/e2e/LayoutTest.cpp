@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace e2e;
@@ -40,6 +41,41 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
         program.LogOff();
         EXPECT_EQ(program.WaitExit(), 0u) << dpi;
     }
+}
+
+// Moved to a monitor of another resolution, each window lays itself out
+// again at it, as if it had been created there.
+TEST(LayoutTest, AWindowMovedToAnotherResolutionLaysItselfOutAgain) {
+    SettingsKeyGuard key;
+    ScreenResolution screen(96);
+    Sandbox box;
+    Program program(box.InstallProgram());
+    HWND main = program.WaitVisible(L"TfmMain");
+    ASSERT_TRUE(main);
+    HWND banner = program.Find(L"TfmBanner");
+    HWND list = program.Find(L"TfmAffirmations");
+    SendMessageW(banner, kDoorPlace, 0, 0);
+    for (HWND w : {main, list, banner})
+        SendMessageW(w, kDoorLayOutAt, 144, 0);
+    SendMessageW(main, kDoorCheckLayout, 0, 0);
+    int checked = 0;
+    for (const std::string& e : box.Lifecycle()) {
+        if (e.rfind("layout fault ", 0) == 0)
+            ADD_FAILURE() << e;
+        checked += e.rfind("layout checked ", 0) == 0;
+    }
+    EXPECT_EQ(checked, 7);
+    const std::vector<std::string> events = box.Lifecycle();
+    for (const char* form : {"TfmMain", "TfmAffirmations", "TfmBanner"})
+        EXPECT_EQ(
+            std::count(events.begin(), events.end(), std::string(form) + " laid out at 144 dpi"), 1)
+            << form;
+    RECT client;
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(281, 144, 96));
+    EXPECT_EQ(client.bottom, MulDiv(261, 144, 96));
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
 }
 
 } // namespace

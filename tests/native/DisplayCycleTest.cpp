@@ -23,8 +23,11 @@ TEST(BannerArithmeticTest, RandomPickDependsOnlyOnTheMillisecondOfTheDay) {
 
 TEST(BannerArithmeticTest, PlacementHalvesDropTheirFractions) {
     EXPECT_EQ(CursorPlacement({500, 400}, 101, 20), (TPoint{450, 380}));
-    EXPECT_EQ(CenterPlacement({1024, 768}, 101, 20), (TPoint{462, 364}));
-    EXPECT_EQ(CenterPlacement({1025, 769}, 100, 20), (TPoint{462, 364}));
+    EXPECT_EQ(CenterPlacement({0, 0, 1024, 768}, 101, 20), (TPoint{462, 364}));
+    EXPECT_EQ(CenterPlacement({0, 0, 1025, 769}, 100, 20), (TPoint{462, 364}));
+    // A second monitor: its own middle, however its corner lies.
+    EXPECT_EQ(CenterPlacement({1024, 0, 2304, 1024}, 101, 20), (TPoint{1614, 492}));
+    EXPECT_EQ(CenterPlacement({-1280, -200, 0, 824}, 100, 20), (TPoint{-690, 292}));
     // A text wider than the screen still centres its full width.
     EXPECT_EQ(CursorPlacement({10, 5}, 5000, 300), (TPoint{-2490, -295}));
 }
@@ -72,6 +75,8 @@ public:
     TPoint position{357, 264};
     TPoint cursor{500, 400};
     bool cursorKnown = true;
+    TRect monitor{0, 0, 1024, 768};
+    std::vector<std::int64_t> kept; // when a window off every monitor would come back
     std::string text = "Text afirmace";
     std::uint32_t msOfDay = 0;
     bool presenting = false;
@@ -134,7 +139,8 @@ protected:
         p = cursor;
         return cursorKnown;
     }
-    TPoint ScreenSize() override { return {1024, 768}; }
+    TRect CursorMonitor() override { return monitor; }
+    void KeepOnMonitor() override { kept.push_back(now); }
     void SetTexts(const std::string& t) override { text = t; }
     TPoint TextSize() override { return {101, 20}; }
     std::uint32_t UtcMillisecondOfDay() override { return msOfDay; }
@@ -296,6 +302,54 @@ TEST_F(DisplayCycleTest, PlacementsByPosition) {
     locked.StartShow();
     locked.RunUntil(4000);
     EXPECT_EQ(locked.position, (TPoint{357, 264}));
+}
+
+TEST_F(DisplayCycleTest, CentreFollowsTheCursorsMonitorAndHandPlacementStaysOnOne) {
+    settings.Position = bpCenter;
+    settings.Method = dmPermanent;
+    TFakeBanner b{settings};
+    b.cycle.Affirmations = abc;
+    b.StartShow();
+    EXPECT_EQ(b.kept, (std::vector<std::int64_t>{0})) << "the first show stands where it is";
+    b.monitor = {1024, 0, 2304, 1024};
+    b.RunUntil(20);
+    EXPECT_EQ(b.position, (TPoint{1614, 492})) << "the beat follows the cursor's monitor";
+    b.monitor = {0, 0, 1024, 768};
+    b.RunUntil(4000);
+    EXPECT_EQ(b.position, (TPoint{462, 364}));
+    EXPECT_EQ(b.kept.size(), 1u) << "a placed banner is never moved by that rule";
+
+    // A hand-placed banner is checked as each text comes, not at the beat.
+    for (std::int32_t method : {dmFlash, dmPermanent}) {
+        settings.Position = bpCustom;
+        settings.Method = method;
+        TFakeBanner h{settings};
+        h.cycle.Affirmations = abc;
+        h.StartShow();
+        h.RunUntil(8100);
+        const std::vector<std::int64_t> permanent{0, 4000, 8000}, flash{4000, 8000};
+        EXPECT_EQ(h.kept, method == dmFlash ? flash : permanent) << method;
+        EXPECT_EQ(h.position, (TPoint{357, 264})) << method;
+    }
+}
+
+TEST(MonitorGeometryTest, AWindowComesWholeIntoTheWorkArea) {
+    const TRect work{0, 0, 1024, 728};
+    struct Case {
+        TRect window;
+        TPoint expected;
+    } cases[] = {
+        {{100, 100, 400, 300}, {100, 100}},   // inside: stays
+        {{1500, 300, 1800, 500}, {724, 300}}, // on a monitor that went away
+        {{-900, -500, -600, -300}, {0, 0}},   // above and left of it
+        {{900, 700, 1200, 900}, {724, 528}},  // partly past the taskbar
+        {{-50, 100, 2000, 300}, {0, 100}},    // wider than the work area
+        {{300, 200, 600, 1000}, {300, 0}},    // taller: the caption stays in
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BroughtInside(c.window, work), c.expected)
+            << c.window.left << "," << c.window.top;
+    EXPECT_EQ(BroughtInside({1500, 300, 1800, 500}, {1024, 0, 2304, 984}), (TPoint{1500, 300}));
 }
 
 TEST_F(DisplayCycleTest, OutOfRangeSettingsAreBoundedOrFallToTheRemainingCase) {

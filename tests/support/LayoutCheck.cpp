@@ -42,6 +42,7 @@ SIZE TextSize(HWND h, const std::wstring& text) {
 }
 
 struct Checker {
+    int dpi;
     std::vector<std::string> faults;
 
     void Fault(HWND h, const std::wstring& text, const char* what) {
@@ -73,18 +74,18 @@ struct Checker {
         if (cls == L"Button") {
             const LONG_PTR kind = style & BS_TYPEMASK;
             if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
-                int room = c.right - ui::Scaled(6);
+                int room = c.right - ui::ScaledTo(6, dpi);
                 if (auto bitmap =
                         reinterpret_cast<HBITMAP>(SendMessageW(h, BM_GETIMAGE, IMAGE_BITMAP, 0))) {
                     BITMAP info{};
                     GetObjectW(bitmap, sizeof info, &info);
-                    room -= info.bmWidth + ui::Scaled(2);
+                    room -= info.bmWidth + ui::ScaledTo(2, dpi);
                 }
                 Fits(h, text, room, c.bottom);
             } else if (kind == BS_AUTORADIOBUTTON || kind == BS_RADIOBUTTON ||
                        kind == BS_CHECKBOX || kind == BS_AUTOCHECKBOX) {
                 // The box and the gap before the text.
-                Fits(h, text, c.right - ui::Scaled(13 + 4), c.bottom);
+                Fits(h, text, c.right - ui::ScaledTo(13 + 4, dpi), c.bottom);
             }
         } else if (cls == L"Static") {
             const LONG_PTR kind = style & SS_TYPEMASK;
@@ -107,11 +108,11 @@ struct Checker {
                 RECT tab{};
                 SendMessageW(h, TCM_GETITEMRECT, static_cast<WPARAM>(i),
                              reinterpret_cast<LPARAM>(&tab));
-                Fits(h, caption, tab.right - tab.left - ui::Scaled(4), tab.bottom - tab.top);
+                Fits(h, caption, tab.right - tab.left - ui::ScaledTo(4, dpi), tab.bottom - tab.top);
             }
         } else if (!text.empty()) {
             // A group's caption, drawn by the group itself after a small indent.
-            Fits(h, text, c.right - ui::Scaled(9 + 2), c.bottom);
+            Fits(h, text, c.right - ui::ScaledTo(9 + 2, dpi), c.bottom);
         }
     }
 
@@ -144,8 +145,8 @@ struct Checker {
 
 } // namespace
 
-void TestCheckLayout(HWND window, const char* name) {
-    Checker checker;
+void TestCheckLayout(HWND window, const char* name, int dpi) {
+    Checker checker{dpi, {}};
     checker.Children(window);
     for (const std::string& fault : checker.faults)
         TestEvent((std::string("layout fault ") + name + ": " + fault).c_str());
