@@ -194,7 +194,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     objects.Create();
 
     app.CreateForm(fmMain);
-    app.CreateForm(fmBanner);
+    app.CreateForm(fmBanner).ShowFont(Options->BannerFont());
     app.CreateForm(fmAffirmations);
 
     // The steps of the shutdown, each done once. The session may end while

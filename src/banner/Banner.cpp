@@ -67,7 +67,6 @@ void TfmBanner::DpiChanged() {
 void TfmBanner::FormCreate() {
     // White is see-through from the very start, so the banner never flashes a white box.
     SetAlpha(false, 0);
-    ApplyFont();
     Cycle.NextIndex = 0;
     flashEnd_.SetOwner(Handle(), kFlashEnd);
     // The texts are the user's own: screen sharing, recordings and screenshots
@@ -164,9 +163,9 @@ bool TfmBanner::OverHandle(POINT p) const {
 
 // ---------------------------------------------------------------- services of the cycle
 
-void TfmBanner::ApplyFont() {
-    lShadow.SetFont(Options->BannerFont());
-    lBanner.SetFont(Options->BannerFont());
+void TfmBanner::ApplyFont(const TFont& font) {
+    lShadow.SetFont(font);
+    lBanner.SetFont(font);
     lShadow.SetColor(RGB(0, 0, 0));
     InvalidateRect(Handle(), nullptr, TRUE);
     unpainted_ = true;
@@ -318,19 +317,17 @@ void TfmBanner::EnableMainTimer(bool on) {
     MainTimer.SetEnabled(on);
 }
 
-void TfmBanner::EnableAddTimer(bool on) {
-    // A flash ends on the precise timer: a 20 ms flash lasts 20 ms, not the
-    // two system ticks a window timer would make of it. The permanent beat
-    // keeps its window timer, where a tick more or less shows nothing.
-    if (!on) {
+void TfmBanner::EnableFlashEnd(bool on) {
+    // On the precise timer: a 20 ms flash lasts 20 ms, not the two system
+    // ticks a window timer would make of it.
+    if (!on)
         flashEnd_.Stop();
-        AddTimer.SetEnabled(false);
-    } else if (Cycle.Settings.Method == dmFlash) {
-        if (!flashEnd_.Running()) // a flash still lit keeps its own end
-            flashEnd_.Start(addPeriod_);
-    } else {
-        AddTimer.SetEnabled(true);
-    }
+    else if (!flashEnd_.Running())
+        flashEnd_.Start(addPeriod_);
+}
+
+void TfmBanner::EnableBeat(bool on) {
+    AddTimer.SetEnabled(on);
 }
 
 // ---------------------------------------------------------------- messages

@@ -24,6 +24,8 @@ public:
     void StopShow() { Cycle.StopShow(); }
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity);
+    // The lettering the banner shows until a show brings its own.
+    void ShowFont(const TFont& font) { ApplyFont(font); }
 
     void BeginPlacement();
     void btnOKClick();
@@ -48,7 +50,7 @@ protected:
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    void ApplyFont() override;
+    void ApplyFont(const TFont& font) override;
     void ShowOnTopWithoutActivation() override;
     void HideWithoutActivation() override;
     void OrdinaryHide() override;
@@ -64,7 +66,8 @@ private:
     void SetMainTimerPeriod(unsigned milliseconds) override;
     void SetAddTimerPeriod(unsigned milliseconds) override;
     void EnableMainTimer(bool on) override;
-    void EnableAddTimer(bool on) override;
+    void EnableFlashEnd(bool on) override;
+    void EnableBeat(bool on) override;
     bool UserPresents() override;
 
     void Paint(HDC dc);

@@ -32,7 +32,7 @@ unsigned TimerPeriod(std::int64_t milliseconds) {
 }
 
 TCycleSettings CycleSettingsOf(const TOptions& o) {
-    return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position};
+    return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position, o.BannerFont()};
 }
 
 void TDisplayCycle::StartShow() {
@@ -52,7 +52,7 @@ void TDisplayCycle::BeginRun() {
     window_.SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Settings.Interval) * 1000));
     window_.SetAddTimerPeriod(TimerPeriod(Settings.Flash));
     window_.EnableMainTimer(true);
-    window_.ApplyFont();
+    window_.ApplyFont(Settings.Font);
 }
 
 void TDisplayCycle::StartFlash() {
@@ -67,12 +67,18 @@ void TDisplayCycle::StartPermanent() {
     // unless that is off every monitor.
     window_.KeepOnMonitor();
     window_.ShowOnTopWithoutActivation();
-    window_.EnableAddTimer(true);
+    EnableAddTimer(true);
+}
+
+void TDisplayCycle::EnableAddTimer(bool on) {
+    const bool flash = Settings.Method == dmFlash;
+    window_.EnableFlashEnd(on && flash);
+    window_.EnableBeat(on && !flash);
 }
 
 void TDisplayCycle::StopShow() {
     window_.EnableMainTimer(false);
-    window_.EnableAddTimer(false);
+    EnableAddTimer(false);
     window_.OrdinaryHide();
     HideBanner();
 }
@@ -88,7 +94,7 @@ void TDisplayCycle::MainTimerTimer() {
     if (window_.UserPresents()) {
         if (!paused_) {
             paused_ = true;
-            window_.EnableAddTimer(false);
+            EnableAddTimer(false);
             HideBanner();
         }
         return;
@@ -96,7 +102,7 @@ void TDisplayCycle::MainTimerTimer() {
     if (paused_) {
         paused_ = false;
         if (Settings.Method != dmFlash)
-            window_.EnableAddTimer(true);
+            EnableAddTimer(true);
     }
     NextAffirmation();
     Place();
@@ -106,14 +112,14 @@ void TDisplayCycle::MainTimerTimer() {
     if (Settings.Method == dmFlash) {
         window_.ShowOnTopWithoutActivation();
         // A flash still lit keeps its own end.
-        window_.EnableAddTimer(true);
+        EnableAddTimer(true);
     }
 }
 
 void TDisplayCycle::AddTimerTimer() {
     if (Settings.Method == dmFlash) {
         HideBanner();
-        window_.EnableAddTimer(false);
+        EnableAddTimer(false);
     } else {
         Place();
         window_.ShowOnTopWithoutActivation();

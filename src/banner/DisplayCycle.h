@@ -5,6 +5,7 @@
 
 #include "base/Geometry.h"
 #include "library/Categories.h"
+#include "ui/Font.h"
 
 #include <cstdint>
 #include <optional>
@@ -35,13 +36,14 @@ struct TCycleSettings {
     std::int32_t Select = 0;   // a TSelectOrder
     std::int32_t Opacity = 0;
     std::int32_t Position = 0; // a TBannerPosition
+    TFont Font;                // of the texts
 };
 TCycleSettings CycleSettingsOf(const TOptions& options);
 
 // What the banner window supplies to the cycle.
 class TBannerWindow {
 public:
-    virtual void ApplyFont() = 0;
+    virtual void ApplyFont(const TFont& font) = 0;
     virtual void ShowOnTopWithoutActivation() = 0;
     virtual void HideWithoutActivation() = 0;
     virtual void OrdinaryHide() = 0;
@@ -59,9 +61,15 @@ public:
     virtual TPoint TextSize() = 0;                      // of lBanner
     virtual std::uint32_t UtcMillisecondOfDay() = 0;
     virtual void SetMainTimerPeriod(unsigned milliseconds) = 0;
+    // The add period: how long a flash stays lit, and the permanent banner's beat.
     virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;
     virtual void EnableMainTimer(bool on) = 0;
-    virtual void EnableAddTimer(bool on) = 0;
+    // The end of a flash, one add period after it lit, to the millisecond;
+    // starting it while a flash is still lit keeps that flash's end.
+    virtual void EnableFlashEnd(bool on) = 0;
+    // The permanent banner's beat, every add period; a tick more or less
+    // shows nothing. Both end in AddTimerTimer.
+    virtual void EnableBeat(bool on) = 0;
     // The user presents (presentation settings on, a projector's
     // presentation), when Windows itself holds its notifications back.
     virtual bool UserPresents() = 0;
@@ -95,6 +103,8 @@ private:
     void PlaceAtCursor();
     void PlaceAtCenter();
     void HideBanner() { window_.HideWithoutActivation(); }
+    // The add timer of the method: the flash's end or the beat.
+    void EnableAddTimer(bool on);
     void Place();
 
     TBannerWindow& window_;

@@ -81,7 +81,9 @@ public:
     std::uint32_t msOfDay = 0;
     bool presenting = false;
     int fontApplied = 0;
-    std::vector<std::string> log; // "show <text>", "hide"
+    std::int32_t fontHeight = 0;
+    bool flashEnd = false, beat = false; // which add timer runs
+    std::vector<std::string> log;        // "show <text>", "hide"
 
     // Runs every tick due up to the given time, in time order.
     void RunUntil(long long until) {
@@ -117,7 +119,10 @@ public:
     }
 
 protected:
-    void ApplyFont() override { ++fontApplied; }
+    void ApplyFont(const TFont& font) override {
+        ++fontApplied;
+        fontHeight = font.Height;
+    }
     void ShowOnTopWithoutActivation() override {
         visible = true;
         log.push_back("show " + text + " @" + std::to_string(now));
@@ -147,7 +152,15 @@ protected:
     void SetMainTimerPeriod(unsigned ms) override { main.period = ms; }
     void SetAddTimerPeriod(unsigned ms) override { add.period = ms; }
     void EnableMainTimer(bool on) override { Enable(main, on); }
-    void EnableAddTimer(bool on) override { Enable(add, on); }
+    // One simulated add timer serves both; the test asks which one ran.
+    void EnableFlashEnd(bool on) override {
+        flashEnd = on;
+        Enable(add, flashEnd || beat);
+    }
+    void EnableBeat(bool on) override {
+        beat = on;
+        Enable(add, flashEnd || beat);
+    }
     bool UserPresents() override { return presenting; }
 
 private:
@@ -177,6 +190,7 @@ std::vector<std::string> Texts(const std::vector<std::string>& shown) {
 }
 
 TEST_F(DisplayCycleTest, FlashShowsTheSecondTextFirstAndNeverTheStartPick) {
+    settings.Font.Height = -40;
     TFakeBanner b{settings};
     b.cycle.Affirmations = abc;
     b.StartShow();
@@ -187,6 +201,7 @@ TEST_F(DisplayCycleTest, FlashShowsTheSecondTextFirstAndNeverTheStartPick) {
     EXPECT_TRUE(b.Shown().empty()) << "nothing for the first interval";
     b.RunUntil(16100);
     EXPECT_EQ(Texts(b.Shown()), (std::vector<std::string>{"B", "C", "A", "B"}));
+    EXPECT_EQ(b.fontHeight, -40) << "the show's own lettering";
     EXPECT_EQ(b.log[0], "show B @4000");
     EXPECT_EQ(b.log[1], "hide @4020");
     EXPECT_EQ(b.position, (TPoint{450, 380}));
@@ -203,6 +218,7 @@ TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
     EXPECT_TRUE(b.alphaOn);
     EXPECT_EQ(b.alpha, 44);
     EXPECT_EQ(b.position, (TPoint{357, 264})) << "the first show is not placed";
+    EXPECT_TRUE(b.beat && !b.flashEnd) << "the window timer beats";
     b.RunUntil(20);
     EXPECT_EQ(b.position, (TPoint{450, 380}));
     b.cursor = {600, 600};
@@ -221,8 +237,11 @@ TEST_F(DisplayCycleTest, PermanentShowsAtOnceAndFollowsAtTheBeat) {
     EXPECT_TRUE(b.alphaOn);
     b.cycle.Settings.Method = dmFlash;
     b.StopShow();
+    EXPECT_FALSE(b.beat || b.flashEnd) << "Stop ends both";
     b.StartShow();
     EXPECT_FALSE(b.alphaOn);
+    b.RunUntil(12000 + 4000);
+    EXPECT_TRUE(b.flashEnd && !b.beat) << "a lit flash ends on the precise timer";
 }
 
 TEST_F(DisplayCycleTest, RestartContinuesAndAShorterListWraps) {
