@@ -22,18 +22,8 @@ constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand;
-constexpr std::size_t kTipLength = 63;
-// A taskbar not ready yet (a program started with the session) or busy gets
-// a few more tries, two seconds apart; after that the next "TaskbarCreated".
-constexpr int kTrayTries = 5;
-constexpr unsigned kTrayRetryMs = 2000;
 // Settings reach their store this long after the last of a burst of changes.
 constexpr unsigned kSaveDelayMs = 1000;
-
-UINT TaskbarCreatedMessage() {
-    static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
-    return message;
-}
 
 const char kTitlePrefix[] = "Tavimor ";
 const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
@@ -105,7 +95,7 @@ UINT ShowControlWindowMessage() {
     return message;
 }
 
-TfmMain::TfmMain() : TForm(kFrame), trayRetry_(*this), saveTimer_(*this) {
+TfmMain::TfmMain() : TForm(kFrame), TrayIcon(*this, kTrayIconId, kTrayMessage), saveTimer_(*this) {
     aExit = {"E&xit", 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
@@ -185,29 +175,23 @@ void TfmMain::FormCreate() {
     // A copy started with administrator rights still hears the shell (the
     // icon's messages, a new taskbar) and a second start of the program,
     // which all come from processes with fewer rights.
-    for (const UINT message : {kTrayMessage, TaskbarCreatedMessage(), ShowControlWindowMessage()})
+    for (const UINT message :
+         {kTrayMessage, ui::TNotifyIcon::TaskbarCreatedMessage(), ShowControlWindowMessage()})
         ChangeWindowMessageFilterEx(Handle(), message, MSGFLT_ALLOW, nullptr);
-    TrayIconData = {};
-    TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    TrayIconData.hWnd = Handle();
-    TrayIconData.uID = kTrayIconId;
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = kTrayMessage;
     // The notification area shows small icons: the small image, not the
     // large one shrunk by the shell.
-    TrayIconData.hIcon = static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
-                                                       IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                       GetSystemMetrics(SM_CYSMICON), LR_SHARED));
-    SetTrayTip(base::WideToAnsi(ui::Application->Title()));
-    trayRetry_.SetInterval(kTrayRetryMs);
-    trayRetry_.OnTimer = [this] { AddTrayIcon(); };
+    TrayIcon.SetIcon(static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
+                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
+    TrayIcon.SetTip(base::WideToAnsi(ui::Application->Title()));
     saveTimer_.SetInterval(kSaveDelayMs);
     saveTimer_.OnTimer = [this] { SaveSettingsNow(); };
-    AddTrayIcon();
-    TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(TrayIconData.cbSize) + " flags " +
-                        std::to_string(TrayIconData.uFlags) + " message " +
-                        std::to_string(TrayIconData.uCallbackMessage) + " id " +
-                        std::to_string(TrayIconData.uID) + " tip " + TrayIconData.szTip)
+    TrayIcon.Add();
+    const NOTIFYICONDATAA& icon = TrayIcon.Data();
+    TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(icon.cbSize) + " flags " +
+                        std::to_string(icon.uFlags) + " message " +
+                        std::to_string(icon.uCallbackMessage) + " id " + std::to_string(icon.uID) +
+                        " tip " + icon.szTip)
                            .c_str());
 }
 
@@ -234,8 +218,7 @@ void TfmMain::RegisterHotKeyOrFallback() {
 
 void TfmMain::TellInTrayTip(const char* note) {
     const std::wstring tip = ui::Application->Title() + L" (" + base::Utf8ToWide(note) + L")";
-    SetTrayTip(base::WideToAnsi(tip));
-    Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
+    TrayIcon.ShowTip(base::WideToAnsi(tip));
     TAVIMOR_TEST_EVENT(("tray tip " + WideToWtf8(tip)).c_str());
 }
 
@@ -243,26 +226,6 @@ void TfmMain::StartInNotificationArea() {
     quietStart_ = true;
     FirstActivate();
     TAVIMOR_TEST_EVENT("started in the notification area");
-}
-
-void TfmMain::SetTrayTip(const std::string& ansiTip) {
-    const std::size_t tip = std::min(ansiTip.size(), kTipLength);
-    std::memcpy(TrayIconData.szTip, ansiTip.data(), tip);
-    TrayIconData.szTip[tip] = '\0';
-}
-
-void TfmMain::AddTrayIcon() {
-    const bool added = !TAVIMOR_TEST_REFUSES("Shell_NotifyIcon") &&
-                       Shell_NotifyIconA(NIM_ADD, &TrayIconData) != FALSE;
-    TAVIMOR_TEST_EVENT(added ? "tray icon added" : "tray icon refused");
-    if (added) {
-        trayTries_ = 0;
-        trayRetry_.SetEnabled(false);
-        return;
-    }
-    // Without the icon, and with Win+Space taken by the system for input
-    // switching, a hidden control window could not be reached at all.
-    trayRetry_.SetEnabled(++trayTries_ < kTrayTries);
 }
 
 void TfmMain::SettingsChanged() {
@@ -282,9 +245,8 @@ void TfmMain::SaveSettingsNow() {
 
 void TfmMain::FormDestroy() {
     TAVIMOR_TEST_EVENT("fmMain.FormDestroy");
-    // After Exit the icon is gone already, and a hot key never registered
-    // cannot be released: both failures mean nothing.
-    Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+    // A hot key never registered cannot be released: that failure means nothing.
+    TrayIcon.Remove();
     UnregisterHotKey(Handle(), kHotKeyId);
 }
 
@@ -367,12 +329,8 @@ HWND TfmMain::InitialFocus() const {
 }
 
 LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == TaskbarCreatedMessage()) {
-        // A new taskbar (the shell restarted) knows no icon of ours.
-        trayTries_ = 0;
-        AddTrayIcon();
+    if (TrayIcon.TaskbarCreated(msg))
         return 0;
-    }
     if (msg == ShowControlWindowMessage()) {
         // The program was started once more: this copy answers for it.
         ShowInFront();
@@ -464,7 +422,7 @@ void TfmMain::DialogKey(ui::TDialogKey key) {
 }
 
 void TfmMain::aExitExecute() {
-    Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+    TrayIcon.Remove();
     ui::Application->ProcessMessages();
     ui::Application->Terminate();
 }

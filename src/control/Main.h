@@ -8,6 +8,7 @@
 #include "ui/Font.h"
 #include "ui/Form.h"
 #include "ui/Menus.h"
+#include "ui/NotifyIcon.h"
 
 #include <shellapi.h>
 
@@ -48,7 +49,7 @@ public:
     ui::TAction aHide;
     ui::TPopupMenu PopupMenu;
 
-    NOTIFYICONDATAA TrayIconData{};
+    ui::TNotifyIcon TrayIcon;
 
     void btnStartClick();
     void btnStopClick();
@@ -83,8 +84,6 @@ private:
     void WMHotkey(WPARAM id);
     void ShowInFront();
     void SetSampleFont(const TFont& font);
-    void AddTrayIcon();
-    void SetTrayTip(const std::string& ansiTip);
     void RegisterHotKeyOrFallback();
     void TellInTrayTip(const char* note);
     void SettingsChanged();
@@ -96,8 +95,6 @@ private:
     bool firstActivationDone_ = false;
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
-    ui::TTimer trayRetry_;
-    int trayTries_ = 0;
     ui::TTimer saveTimer_;
     bool copyingOptions_ = false;
     bool quietStart_ = false;
