@@ -8,5 +8,6 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-# Tests run under Wine in the Czech locale, so the ANSI code page is 1250 as on a Czech system.
-set(CMAKE_CROSSCOMPILING_EMULATOR env LC_ALL=cs_CZ.UTF-8 WINEDEBUG=-all wine)
+# Tests run under Wine in the Czech locale, so the ANSI code page is 1250 as on
+# a Czech system, each in the Wine session CTest gave it.
+set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/../tests/wine-session.sh)

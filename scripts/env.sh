@@ -43,17 +43,48 @@ tavimor_managed() {
   echo "$want" > "$mark"
 }
 
-# Starts a private Xvfb when no display is set; the caller's display wins otherwise.
-tavimor_display() {
-  if [ -n "${DISPLAY:-}" ]; then tavimor_managed Y; return; fi
-  local n=${TAVIMOR_XVFB_DISPLAY:-77}
+# Starts a private Xvfb on display n unless one answers there already.
+tavimor_xvfb() {
+  local n=$1
   if ! [ -e "/tmp/.X11-unix/X$n" ] || ! DISPLAY=":$n" xdotool getdisplaygeometry >/dev/null 2>&1; then
     rm -f "/tmp/.X$n-lock" "/tmp/.X11-unix/X$n"
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   fi
+}
+
+# Starts a private Xvfb when no display is set; the caller's display wins otherwise.
+tavimor_display() {
+  if [ -n "${DISPLAY:-}" ]; then tavimor_managed Y; return; fi
+  local n=${TAVIMOR_XVFB_DISPLAY:-77}
+  tavimor_xvfb "$n"
   export DISPLAY=":$n"
   tavimor_managed N
+}
+
+# The tests run in two Wine sessions side by side. The first is the prefix
+# and display above; the second has a virtual display of its own and a
+# prefix that shares the first's files by hard links, made anew from it.
+TAVIMOR_SECOND_PREFIX=$TAVIMOR_BUILD/wineprefix-2
+TAVIMOR_SECOND_DISPLAY=${TAVIMOR_XVFB_DISPLAY2:-79}
+tavimor_second_session() {
+  WINEPREFIX=$TAVIMOR_SECOND_PREFIX wineserver -k 2>/dev/null || true
+  rm -rf "$TAVIMOR_SECOND_PREFIX"
+  mkdir -p "$TAVIMOR_SECOND_PREFIX"
+  cp -al "$WINEPREFIX/drive_c" "$TAVIMOR_SECOND_PREFIX/"
+  cp -a "$WINEPREFIX/dosdevices" "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" \
+    "$TAVIMOR_SECOND_PREFIX/"
+  tavimor_xvfb "$TAVIMOR_SECOND_DISPLAY"
+}
+
+# Points Wine at the session CTest gave a test ("id:1,slots:1"); the first
+# session, or none, leaves the environment as it is.
+tavimor_session() {
+  local id=${1#id:}
+  id=${id%%,*}
+  if [ "$id" = 1 ]; then
+    export WINEPREFIX=$TAVIMOR_SECOND_PREFIX DISPLAY=:$TAVIMOR_SECOND_DISPLAY
+  fi
 }
 
 # Waits up to ten seconds for a window whose title matches the pattern.

@@ -21,10 +21,7 @@ namespace {
 void InitPlatformDefaults() {
     base::InstallSystemCodePage();
     TFontDefaults& defaults = PlatformFontDefaults();
-    {
-        const ui::UniqueScreenDc dc(GetDC(nullptr));
-        defaults.pixelsPerInch = GetDeviceCaps(dc.get(), LOGPIXELSY);
-    }
+    defaults.pixelsPerInch = ui::ScreenDpi();
     if (GetACP() == 932) {
         // Japanese systems give new fonts their proportional Gothic face at 9 points.
         defaults.name = base::WideToAnsi(L"\xFF2D\xFF33 \xFF30\x30B4\x30B7\x30C3\x30AF");

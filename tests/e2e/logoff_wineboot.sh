@@ -4,6 +4,8 @@
 # must keep has to be written by then.
 set -u
 exe=$1
+source "$(dirname "$0")/../../scripts/env.sh"
+tavimor_session "${CTEST_RESOURCE_GROUP_0_SESSION:-}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$exe" "$dir/Tavimor.exe"

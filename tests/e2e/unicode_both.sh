@@ -4,6 +4,8 @@
 # window with the first's.
 set -euo pipefail
 exe=$1
+source "$(dirname "$0")/../../scripts/env.sh"
+tavimor_session "${CTEST_RESOURCE_GROUP_0_SESSION:-}"
 shots=$(mktemp -d)
 trap '[ -n "${TAVIMOR_KEEP_SHOTS:-}" ] || rm -rf "$shots"' EXIT
 echo "pictures in $shots"
