@@ -62,28 +62,32 @@ tavimor_display() {
   tavimor_managed N
 }
 
-# The tests run in two Wine sessions side by side. The first is the prefix
-# and display above; the second has a virtual display of its own and a
-# prefix that shares the first's files by hard links, made anew from it.
-TAVIMOR_SECOND_PREFIX=$TAVIMOR_BUILD/wineprefix-2
-TAVIMOR_SECOND_DISPLAY=${TAVIMOR_XVFB_DISPLAY2:-79}
-tavimor_second_session() {
-  WINEPREFIX=$TAVIMOR_SECOND_PREFIX wineserver -k 2>/dev/null || true
-  rm -rf "$TAVIMOR_SECOND_PREFIX"
-  mkdir -p "$TAVIMOR_SECOND_PREFIX"
-  cp -al "$WINEPREFIX/drive_c" "$TAVIMOR_SECOND_PREFIX/"
-  cp -a "$WINEPREFIX/dosdevices" "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" \
-    "$TAVIMOR_SECOND_PREFIX/"
-  tavimor_xvfb "$TAVIMOR_SECOND_DISPLAY"
+# The tests run in several Wine sessions side by side (tests/wine-sessions.json
+# names them). Session 0 is the prefix and display above; session n has a
+# virtual display of its own (:78+n) and a prefix that shares the first's
+# files by hard links, made anew from it for each run.
+tavimor_session_prefix() { echo "$TAVIMOR_BUILD/wineprefix-s$1"; }
+tavimor_session_display() { echo $((${TAVIMOR_XVFB_DISPLAY_BASE:-78} + $1)); }
+tavimor_extra_session() {
+  local prefix
+  prefix=$(tavimor_session_prefix "$1")
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+  mkdir -p "$prefix"
+  cp -al "$WINEPREFIX/drive_c" "$prefix/"
+  cp -a "$WINEPREFIX/dosdevices" "$WINEPREFIX"/*.reg "$WINEPREFIX/.update-timestamp" "$prefix/"
+  tavimor_xvfb "$(tavimor_session_display "$1")"
 }
 
-# Points Wine at the session CTest gave a test ("id:1,slots:1"); the first
-# session, or none, leaves the environment as it is.
+# Points Wine at the session CTest gave a test ("id:1,slots:1"); session 0,
+# or none, leaves the environment as it is.
 tavimor_session() {
   local id=${1#id:}
   id=${id%%,*}
-  if [ "$id" = 1 ]; then
-    export WINEPREFIX=$TAVIMOR_SECOND_PREFIX DISPLAY=:$TAVIMOR_SECOND_DISPLAY
+  if [ -n "$id" ] && [ "$id" != 0 ]; then
+    WINEPREFIX=$(tavimor_session_prefix "$id")
+    DISPLAY=:$(tavimor_session_display "$id")
+    export WINEPREFIX DISPLAY
   fi
 }
 
@@ -94,4 +98,29 @@ tavimor_wait_window() {
     sleep 0.1
   done
   return 1
+}
+
+# Runs the CTest tests of a Windows build under Wine: sessions side by side,
+# each up for the whole run (a program started in a session that is up
+# already starts about three seconds sooner than one that brings it up), and
+# each test holding one session, a CTest resource. Extra arguments go to CTest.
+tavimor_wine_tests() {
+  local build=$1 sessions id
+  shift
+  tavimor_prefix
+  tavimor_display
+  sessions=$(grep -o '"id": *"[0-9]*"' "$TAVIMOR_ROOT/tests/wine-sessions.json" | grep -o '[0-9]\+')
+  for id in $sessions; do [ "$id" = 0 ] || tavimor_extra_session "$id"; done
+  for id in $sessions; do
+    (
+      tavimor_session "id:$id"
+      wineserver -p
+      LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
+    )
+  done
+  local status=0
+  ctest --test-dir "$build" --output-on-failure -j"$(echo "$sessions" | wc -w)" \
+    --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" "$@" || status=$?
+  for id in $sessions; do (tavimor_session "id:$id" && wineserver -k 2>/dev/null) || true; done
+  return $status
 }

@@ -22,23 +22,4 @@ cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2
 
 echo "== tests under Wine"
-tavimor_prefix
-tavimor_display
-tavimor_second_session
-# Two Wine sessions, each up for the whole run: a program started in a
-# session that is up already starts about three seconds sooner than one that
-# brings it up, and two tests run side by side, one in each.
-stop_sessions() {
-  wineserver -k 2>/dev/null || true
-  WINEPREFIX=$TAVIMOR_SECOND_PREFIX wineserver -k 2>/dev/null || true
-}
-trap stop_sessions EXIT
-wineserver -p
-LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
-(
-  tavimor_session id:1
-  wineserver -p
-  LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
-)
-ctest --test-dir "$TAVIMOR_BUILD/win64" --output-on-failure -j2 \
-  --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json"
+tavimor_wine_tests "$TAVIMOR_BUILD/win64"

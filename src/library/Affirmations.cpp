@@ -169,9 +169,11 @@ void TfmAffirmations::ShowCategory() {
         return;
     }
     const TEntryList& list = EntryListOf(selected);
-    lbAffirmations.Clear();
+    TCheckItems items;
+    items.reserve(list.Entries.size());
     for (const TEntry& e : list.Entries)
-        lbAffirmations.Add(DisplayText(list.Encoding, e.Text), e.Checked);
+        items.push_back({DisplayText(list.Encoding, e.Text), e.Checked});
+    lbAffirmations.SetItems(std::move(items));
 }
 
 void TfmAffirmations::lbCategoriesClick() {

@@ -20,9 +20,20 @@ void TCheckListBox::SetItemHeight(int pixels) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void TCheckListBox::SetItems(TCheckItems items) {
+    items_ = std::move(items);
+    Refresh();
+}
+
 void TCheckListBox::Refresh() {
+    // Filled with the redraw held and the room asked for once: a list of
+    // thousands of lines would otherwise repaint and grow at every line.
     SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+    std::size_t chars = 0;
+    for (const TCheckItem& item : items_)
+        chars += item.Text.size() + 1;
+    SendMessageW(Handle(), LB_INITSTORAGE, items_.size(), chars * sizeof(wchar_t));
     for (const TCheckItem& item : items_)
         SendMessageW(Handle(), LB_ADDSTRING, 0,
                      reinterpret_cast<LPARAM>(Utf8ToWide(item.Text).c_str()));

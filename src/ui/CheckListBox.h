@@ -19,6 +19,8 @@ public:
     TCheckItems& Items() { return items_; }
     // Shows the items anew after they were changed in place.
     void Refresh();
+    // All items at once, shown in one redraw.
+    void SetItems(TCheckItems items);
     void Clear();
     void Add(const std::string& text, bool checked);
     int Count() const { return static_cast<int>(items_.size()); }

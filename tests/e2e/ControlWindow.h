@@ -68,7 +68,9 @@ struct Running {
         const RECT r = WindowRect(menu);
         menuCorner = {r.left, r.top};
         MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
-        Sleep(100);
+        // The menu marks the item under the mouse before a click takes it; a
+        // busy machine may take a moment.
+        Sleep(300);
         MouseButton(true, true);
         MouseButton(true, false);
         return true;

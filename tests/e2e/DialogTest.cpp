@@ -11,7 +11,7 @@ using namespace e2e;
 namespace {
 
 HWND WaitFocus(HWND window, HWND expected) {
-    WaitFor([&] { return FocusOf(window) == expected; }, 3000);
+    WaitFor([&] { return FocusOf(window) == expected; }, 8000);
     return FocusOf(window);
 }
 

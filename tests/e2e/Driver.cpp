@@ -409,6 +409,17 @@ void UserWindow::Pump(DWORD milliseconds) const {
     } while (GetTickCount64() < end);
 }
 
+bool UserWindow::PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const {
+    const ULONGLONG end = GetTickCount64() + timeoutMs;
+    for (;;) {
+        Pump(0);
+        if (predicate())
+            return true;
+        if (GetTickCount64() >= end)
+            return false;
+    }
+}
+
 ScreenShot::ScreenShot(const RECT& area) : area_(area) {
     const int w = area.right - area.left;
     const int h = area.bottom - area.top;

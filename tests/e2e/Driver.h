@@ -149,6 +149,9 @@ public:
     HWND Edit() const { return edit_; }
     // Handles this thread's messages for a while.
     void Pump(DWORD milliseconds) const;
+    // Handles the window's messages until the predicate holds; false if it
+    // did not within the time.
+    bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const;
 
 private:
     HWND hwnd_ = nullptr;

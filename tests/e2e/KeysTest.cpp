@@ -37,9 +37,16 @@ struct FocusCase {
 };
 
 // Win+Space brings the window back, with the focus on the control that had it.
+// The window is in front a moment before its activation has put the focus
+// back: waited for as well.
 void BringBack(Running& run) {
     Chord({VK_LWIN, VK_SPACE});
-    WaitFor([&] { return Visible(run.main) && GetForegroundWindow() == run.main; }, 5000);
+    WaitFor(
+        [&] {
+            return Visible(run.main) && GetForegroundWindow() == run.main &&
+                   FocusOf(run.main) != nullptr;
+        },
+        5000);
 }
 
 void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* state) {
@@ -312,23 +319,32 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
             h.how += " during the show";
             hides.push_back(h);
         }
+        bool showRuns = false;
         for (const auto& h : hides) {
             const std::string what = std::string("method ") + method + ", " + h.how;
             user.Pump(200);
             run.Tray(WM_LBUTTONDOWN);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000)) << what;
+            const size_t shown = run.Count("shown ", box);
             h.hide();
             ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << what;
-            // Long enough for flashes, or for the permanent banner's beat.
-            user.Pump(1500);
+            showRuns = showRuns || h.how == "Start";
+            if (showRuns) {
+                // Until the next text has come (and a flash has gone again).
+                EXPECT_TRUE(user.PumpUntil([&] { return run.Count("shown ", box) > shown; }, 3000))
+                    << what;
+                user.Pump(200);
+            } else {
+                // Long enough for the foreground to drift, where it would.
+                user.Pump(500);
+            }
             EXPECT_EQ(GetForegroundWindow(), user.Handle()) << what;
             EXPECT_EQ(GetFocus(), user.Edit()) << what;
             HWND banner = run.program.Find(L"TfmBanner");
             EXPECT_NE(GetForegroundWindow(), banner) << what;
             Type({'K'});
-            user.Pump(300);
             typed += L"k";
-            EXPECT_EQ(ui::WindowText(user.Edit()), typed)
+            EXPECT_TRUE(user.PumpUntil([&] { return ui::WindowText(user.Edit()) == typed; }, 2000))
                 << what << ": the keys reach the user's window";
         }
         EXPECT_EQ(run.Count("show started", box), 1u) << method;

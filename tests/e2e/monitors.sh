@@ -7,7 +7,7 @@
 set -euo pipefail
 exe=$1
 source "$(dirname "$0")/../../scripts/env.sh"
-display=${TAVIMOR_MONITORS_DISPLAY:-78}
+display=${TAVIMOR_MONITORS_DISPLAY:-76}
 work=$TAVIMOR_BUILD/monitors
 mkdir -p "$work"
 cat > "$work/xorg.conf" <<'CONF'
