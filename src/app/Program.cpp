@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "banner/Banner.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "control/Main.h"
 #include "library/Affirmations.h"
@@ -35,16 +36,15 @@ public:
     void Create() {
         options_ = std::make_unique<TOptions>(base::ExeNameWide(), store_);
         Options = options_.get();
-        TAVIMOR_TEST_EVENT(("Options created, font height " +
-                            std::to_string(Options->BannerFont().Height) + ", registry " +
-                            (Options->UseRegistry ? "yes" : "no"))
+        TAVIMOR_TEST_EVENT((events::kOptionsCreated + std::to_string(Options->BannerFont().Height) +
+                            ", registry " + (Options->UseRegistry ? "yes" : "no"))
                                .c_str());
         Options->Load();
-        TAVIMOR_TEST_EVENT("Options loaded");
+        TAVIMOR_TEST_EVENT(events::kOptionsLoaded);
         version_ = std::make_unique<TVersionInfo>();
         AppVersion = version_.get();
         AppVersion->ReadFromFile({});
-        TAVIMOR_TEST_EVENT("AppVersion read");
+        TAVIMOR_TEST_EVENT(events::kAppVersionRead);
     }
 
     // Reverse order of creation. Releasing the settings saves them; false when
@@ -52,7 +52,7 @@ public:
     bool Release() {
         AppVersion = nullptr;
         version_.reset();
-        TAVIMOR_TEST_EVENT("AppVersion released");
+        TAVIMOR_TEST_EVENT(events::kAppVersionReleased);
         bool saved = true;
         try {
             options_->Save();
@@ -62,7 +62,7 @@ public:
         }
         Options = nullptr;
         options_.reset();
-        TAVIMOR_TEST_EVENT("Options released");
+        TAVIMOR_TEST_EVENT(events::kOptionsReleased);
         return saved;
     }
 
@@ -173,7 +173,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     base::LoadLibrariesFromSystemFolderOnly();
     const TSingleInstance instanceGuard;
     if (!instanceGuard.First()) {
-        TAVIMOR_TEST_EVENT("another copy runs");
+        TAVIMOR_TEST_EVENT(events::kAnotherCopyRuns);
         TSingleInstance::WakeTheFirst();
         return 0;
     }
@@ -185,7 +185,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     InitPlatformDefaults();
     ui::KeepTimerResolutionWhileHidden();
     ui::TApplication app(instance);
-    TAVIMOR_TEST_EVENT("Application created");
+    TAVIMOR_TEST_EVENT(events::kApplicationCreated);
 
     ProcessObjects objects;
     objects.Create();
@@ -216,7 +216,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         // interrupted by the box finishes here.
         formsGone = false;
         shutdown();
-        TAVIMOR_TEST_EVENT("process ending");
+        TAVIMOR_TEST_EVENT(events::kProcessEnding);
         ExitProcess(static_cast<UINT>(exitCode));
     });
 
@@ -224,9 +224,9 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         fmMain->StartInNotificationArea();
     else
         app.ShowMainForm(showCommand);
-    TAVIMOR_TEST_EVENT("running");
+    TAVIMOR_TEST_EVENT(events::kRunning);
     app.Run();
-    TAVIMOR_TEST_EVENT("run loop ended");
+    TAVIMOR_TEST_EVENT(events::kRunLoopEnded);
     shutdown();
     return exitCode;
 }

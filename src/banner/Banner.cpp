@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "base/Paths.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
@@ -74,8 +75,8 @@ void TfmBanner::FormCreate() {
     // system refuses, the banner shows as before.
     constexpr DWORD kExcludeFromCapture = 0x11; // WDA_EXCLUDEFROMCAPTURE
     const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
-    TAVIMOR_TEST_EVENT(excluded ? "left out of capture" : "capture exclusion refused");
-    TAVIMOR_TEST_EVENT("fmBanner.FormCreate");
+    TAVIMOR_TEST_EVENT(excluded ? events::kLeftOutOfCapture : events::kCaptureExclusionRefused);
+    TAVIMOR_TEST_EVENT(events::kBannerCreated);
 }
 
 void TfmBanner::StartShow(const TCycleSettings& settings, const TAffirmationList& list) {
@@ -193,17 +194,17 @@ void TfmBanner::ShowOnTopWithoutActivation() {
     if (appearing)
         ui::SetCloaked(Handle(), false);
     if (appearing)
-        TAVIMOR_TEST_EVENT(("first frame " + paintedText_).c_str());
+        TAVIMOR_TEST_EVENT((events::kFirstFrame + paintedText_).c_str());
     if (raise || repaint)
         TAVIMOR_TEST_EVENT(
-            ("shown " + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
+            (events::kShown + std::to_string(TraceMilliseconds()) + " " + lBanner.Text()).c_str());
 }
 
 void TfmBanner::HideWithoutActivation() {
     const bool wasVisible = Visible();
     ShowWindow(Handle(), SW_HIDE);
     if (wasVisible)
-        TAVIMOR_TEST_EVENT(("hidden " + std::to_string(TraceMilliseconds())).c_str());
+        TAVIMOR_TEST_EVENT((events::kHidden + std::to_string(TraceMilliseconds())).c_str());
 }
 
 void TfmBanner::OrdinaryHide() {
@@ -294,7 +295,7 @@ bool TfmBanner::UserPresents() {
         TAVIMOR_TEST_REFUSES("notifications") ||
         (SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_PRESENTATION_MODE);
     if (presents)
-        TAVIMOR_TEST_EVENT("user presents");
+        TAVIMOR_TEST_EVENT(events::kUserPresents);
     return presents;
 }
 

@@ -1,6 +1,7 @@
 #include "control/Main.h"
 
 #include "banner/Banner.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "base/TextEncoding.h"
 #include "library/Affirmations.h"
@@ -171,7 +172,7 @@ void TfmMain::SetSampleFont(const TFont& font) {
 // ------------------------------------------------------------ life and title
 
 void TfmMain::FormCreate() {
-    TAVIMOR_TEST_EVENT("fmMain.FormCreate");
+    TAVIMOR_TEST_EVENT(events::kMainCreated);
     // A copy started with administrator rights still hears the shell (the
     // icon's messages, a new taskbar) and a second start of the program,
     // which all come from processes with fewer rights.
@@ -188,7 +189,7 @@ void TfmMain::FormCreate() {
     saveTimer_.OnTimer = [this] { SaveSettingsNow(); };
     TrayIcon.Add();
     const NOTIFYICONDATAA& icon = TrayIcon.Data();
-    TAVIMOR_TEST_EVENT(("tray icon size " + std::to_string(icon.cbSize) + " flags " +
+    TAVIMOR_TEST_EVENT((events::kTrayIconRecord + std::to_string(icon.cbSize) + " flags " +
                         std::to_string(icon.uFlags) + " message " +
                         std::to_string(icon.uCallbackMessage) + " id " + std::to_string(icon.uID) +
                         " tip " + icon.szTip)
@@ -199,7 +200,7 @@ void TfmMain::RegisterHotKeyOrFallback() {
     for (const THotKey& key : kHotKeys) {
         if (!RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
             continue;
-        TAVIMOR_TEST_EVENT((std::string("hot key ") + key.name).c_str());
+        TAVIMOR_TEST_EVENT((std::string(events::kHotKey) + key.name).c_str());
         // The user learns from the icon which key brings the window back.
         if (*key.tipName)
             TellInTrayTip(key.tipName);
@@ -219,13 +220,13 @@ void TfmMain::RegisterHotKeyOrFallback() {
 void TfmMain::TellInTrayTip(const char* note) {
     const std::wstring tip = ui::Application->Title() + L" (" + base::Utf8ToWide(note) + L")";
     TrayIcon.ShowTip(base::WideToAnsi(tip));
-    TAVIMOR_TEST_EVENT(("tray tip " + WideToWtf8(tip)).c_str());
+    TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(tip)).c_str());
 }
 
 void TfmMain::StartInNotificationArea() {
     quietStart_ = true;
     FirstActivate();
-    TAVIMOR_TEST_EVENT("started in the notification area");
+    TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
 }
 
 void TfmMain::SettingsChanged() {
@@ -240,11 +241,11 @@ void TfmMain::SettingsChanged() {
 void TfmMain::SaveSettingsNow() {
     saveTimer_.SetEnabled(false);
     Options->Save();
-    TAVIMOR_TEST_EVENT("settings saved");
+    TAVIMOR_TEST_EVENT(events::kSettingsSaved);
 }
 
 void TfmMain::FormDestroy() {
-    TAVIMOR_TEST_EVENT("fmMain.FormDestroy");
+    TAVIMOR_TEST_EVENT(events::kMainDestroyed);
     // A hot key never registered cannot be released: that failure means nothing.
     TrayIcon.Remove();
     UnregisterHotKey(Handle(), kHotKeyId);
@@ -260,7 +261,7 @@ void TfmMain::FirstActivate() {
     // Set before the steps: the hot key's message box gives the window a new
     // activation when it closes, which must find the work done.
     firstActivationDone_ = true;
-    TAVIMOR_TEST_EVENT("fmMain.FirstActivate");
+    TAVIMOR_TEST_EVENT(events::kMainFirstActivate);
 
     std::string title = kTitlePrefix;
     title += AppVersion->VersionText();
@@ -440,7 +441,7 @@ void TfmMain::btnStartClick() {
                                         MB_OK | MB_ICONWARNING);
         return;
     }
-    TAVIMOR_TEST_EVENT("show started");
+    TAVIMOR_TEST_EVENT(events::kShowStarted);
     fmBanner->StartShow(CycleSettingsOf(*Options), list);
     // Stop first, so that the focus leaving Start lands on it.
     btnStop.SetEnabled(true);

@@ -1,5 +1,6 @@
 #include "library/Affirmations.h"
 
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "library/CategoryFiles.h"
 #include "ui/Application.h"
@@ -74,13 +75,13 @@ void TfmAffirmations::DpiChanged() {
 }
 
 void TfmAffirmations::FormCreate() {
-    TAVIMOR_TEST_EVENT("fmAffirmations.FormCreate");
+    TAVIMOR_TEST_EVENT(events::kListCreated);
     Categories = std::make_unique<TObjectHash>(true);
     LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
-    TAVIMOR_TEST_EVENT("fmAffirmations.FormDestroy");
+    TAVIMOR_TEST_EVENT(events::kListDestroyed);
     SaveCategories();
     ActiveList.reset();
     Categories.reset();
@@ -151,7 +152,7 @@ void TfmAffirmations::Execute() {
         saved = true;
     });
     if (saved)
-        TAVIMOR_TEST_EVENT("categories saved");
+        TAVIMOR_TEST_EVENT(events::kCategoriesSaved);
 }
 
 void TfmAffirmations::FormClose(ui::TCloseAction& action) {
@@ -221,7 +222,7 @@ void TfmAffirmations::TestDoor(unsigned door) {
         std::string texts;
         for (const std::string& t : GetActiveList())
             texts += (texts.empty() ? "" : "|") + t;
-        TestEvent(("active list " +
+        TestEvent((events::kActiveList +
                    std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) + " " + texts)
                       .c_str());
     }

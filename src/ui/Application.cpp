@@ -1,5 +1,6 @@
 #include "ui/Application.h"
 
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "ui/AppText.h"
 #include "ui/Form.h"
@@ -132,7 +133,7 @@ void TApplication::EndSession() {
         return;
     endingSession_ = true;
     terminated_ = true;
-    TAVIMOR_TEST_EVENT("session ending");
+    TAVIMOR_TEST_EVENT(events::kSessionEnding);
     if (endSession_)
         endSession_();
 }
@@ -150,11 +151,11 @@ void TApplication::ShowErrorText(const std::wstring& text) noexcept {
     // The session is ending: a box now would hold the sign-out up, and nobody
     // would answer it.
     if (endingSession_) {
-        TAVIMOR_TEST_EVENT("error during session end");
+        TAVIMOR_TEST_EVENT(events::kErrorDuringSessionEnd);
         return;
     }
     showingError_ = true;
-    TAVIMOR_TEST_EVENT("error box");
+    TAVIMOR_TEST_EVENT(events::kErrorBox);
     ShowMessageBox(text, title_, MB_OK | MB_ICONERROR);
     showingError_ = false;
 }

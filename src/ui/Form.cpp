@@ -1,6 +1,7 @@
 #include "ui/Form.h"
 
 #include "base/Exception.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "ui/Application.h"
 #include "ui/Controls.h"
@@ -122,7 +123,7 @@ void TForm::ChangeDpi(int dpi, const RECT* suggested) {
     DpiChanged();
     InvalidateRect(Handle(), nullptr, TRUE);
     TAVIMOR_TEST_EVENT(
-        (WideToAnsi(spec_.className) + " laid out at " + std::to_string(dpi) + " dpi").c_str());
+        (WideToAnsi(spec_.className) + events::kLaidOutAt + std::to_string(dpi) + " dpi").c_str());
 }
 
 void TForm::Destroy() {
@@ -134,7 +135,7 @@ void TForm::Destroy() {
     Application->Guarded([this] { FormDestroy(); });
     timers_.clear();
     handle_.reset();
-    TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + " destroyed").c_str());
+    TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + events::kDestroyed).c_str());
 }
 
 int TForm::NextControlId() {
@@ -318,7 +319,7 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // A monitor went away (a laptop undocked): shown or not, the window
         // must not wait for the user off every screen.
         KeepOnMonitor(Handle());
-        TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + " display changed").c_str());
+        TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + events::kDisplayChanged).c_str());
         break;
     case WM_COMMAND:
         // The dialog manager's Enter and Esc, and our menus' commands, come

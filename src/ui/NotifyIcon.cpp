@@ -1,5 +1,6 @@
 #include "ui/NotifyIcon.h"
 
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "ui/Form.h"
 
@@ -45,7 +46,7 @@ void TNotifyIcon::Add() {
     TrayIconData.hWnd = owner_.Handle();
     shown_ = !TAVIMOR_TEST_REFUSES("Shell_NotifyIcon") &&
              Shell_NotifyIconA(NIM_ADD, &TrayIconData) != FALSE;
-    TAVIMOR_TEST_EVENT(shown_ ? "tray icon added" : "tray icon refused");
+    TAVIMOR_TEST_EVENT(shown_ ? events::kTrayIconAdded : events::kTrayIconRefused);
     if (shown_) {
         tries_ = 0;
         retry_.SetEnabled(false);

@@ -1,6 +1,7 @@
 // The banner as the user sees it: over everything, never taking the focus, on
 // time, with its white gone and its shadow in place.
 #include "ControlWindow.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -348,9 +349,9 @@ TEST(BannerTest, EveryFlashShowsItsNewTextFromItsFirstFrame) {
     std::string firstFrame;
     int flashes = 0, stale = 0;
     for (const std::string& e : run.box.Lifecycle()) {
-        if (e.rfind("first frame ", 0) == 0) {
+        if (e.rfind(events::kFirstFrame, 0) == 0) {
             firstFrame = e.substr(12);
-        } else if (e.rfind("shown ", 0) == 0 && !firstFrame.empty()) {
+        } else if (e.rfind(events::kShown, 0) == 0 && !firstFrame.empty()) {
             ++flashes;
             stale += e.substr(e.find(' ', 6) + 1) != firstFrame;
             firstFrame.clear();
@@ -416,15 +417,17 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
     PutCategory(box, "a.tvm", "A\r\nB\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    EXPECT_EQ(run.Count("left out of capture", box) + run.Count("capture exclusion refused", box),
+    EXPECT_EQ(run.Count(events::kLeftOutOfCapture, box) +
+                  run.Count(events::kCaptureExclusionRefused, box),
               1u)
         << "the capture exclusion is asked for";
     Click(run.Button(L"&Start"));
-    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }, 10000));
     const std::vector<std::string> events = box.Lifecycle();
-    const auto first = std::find_if(events.begin(), events.end(),
-                                    [](const std::string& e) { return e.rfind("shown ", 0) == 0; });
-    EXPECT_EQ(std::count(events.begin(), first, std::string("user presents")), 3)
+    const auto first = std::find_if(events.begin(), events.end(), [](const std::string& e) {
+        return e.rfind(events::kShown, 0) == 0;
+    });
+    EXPECT_EQ(std::count(events.begin(), first, std::string(events::kUserPresents)), 3)
         << "three ticks without a text, then the show takes up";
     run.Tray(WM_LBUTTONDOWN);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));

@@ -1,6 +1,7 @@
 // The control window, its notification icon and its hot key, driven as a user
 // drives them: mouse clicks, keys, the icon's messages from the shell.
 #include "ControlWindow.h"
+#include "base/TestEvents.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -41,10 +42,10 @@ TEST(ControlTest, TheRoadOfOneRun) {
 
     Click(run.Button(L"&Start"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Start hides the window";
-    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 3; }, 8000));
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 3; }, 8000));
     std::vector<std::string> shown;
     for (const std::string& e : box.Lifecycle())
-        if (e.rfind("shown ", 0) == 0)
+        if (e.rfind(events::kShown, 0) == 0)
             shown.push_back(e.substr(e.find(' ', 6) + 1));
     ASSERT_GE(shown.size(), 3u);
     EXPECT_EQ(shown[0], "Dva") << "the first flash shows the second text";
@@ -63,9 +64,9 @@ TEST(ControlTest, TheRoadOfOneRun) {
     EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
     EXPECT_TRUE(Enabled(run.Tabs()));
     EXPECT_TRUE(Visible(run.main)) << "Stop leaves the window shown";
-    const size_t afterStop = run.Count("shown ", box);
+    const size_t afterStop = run.Count(events::kShown, box);
     Sleep(2500);
-    EXPECT_EQ(run.Count("shown ", box), afterStop) << "no flash after Stop";
+    EXPECT_EQ(run.Count(events::kShown, box), afterStop) << "no flash after Stop";
 
     Click(run.Button(L"E&xit"));
     ASSERT_EQ(run.program.WaitExit(), 0u);
@@ -139,7 +140,7 @@ TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
     EXPECT_TRUE(Enabled(run.Button(L"&Start")));
     EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
     EXPECT_TRUE(Enabled(run.Tabs()));
-    EXPECT_EQ(run.Count("show started", box), 0u);
+    EXPECT_EQ(run.Count(events::kShowStarted, box), 0u);
     Click(run.Tabs());
     Chord({VK_MENU, 'X'});
     EXPECT_EQ(run.program.WaitExit(), 0u);
@@ -165,7 +166,7 @@ TEST(ControlTest, ARefusedTimerIsReportedAndTheStartGoesNoFurther) {
         EXPECT_FALSE(Enabled(run.Button(L"Sto&p"))) << method;
         EXPECT_TRUE(Enabled(run.Tabs())) << method;
         EXPECT_FALSE(Visible(run.program.Find(L"TfmBanner"))) << method << ": nothing shows";
-        EXPECT_EQ(run.Count("shown ", box), 0u) << method;
+        EXPECT_EQ(run.Count(events::kShown, box), 0u) << method;
         Click(run.Button(L"E&xit"));
         EXPECT_EQ(run.program.WaitExit(), 0u) << method;
     }
@@ -193,10 +194,10 @@ TEST(ControlTest, AnErrorAtEveryTickShowsOneBoxAtATime) {
         return n;
     };
     EXPECT_EQ(boxes(), 1);
-    EXPECT_EQ(run.Count("error box", box), 1u);
+    EXPECT_EQ(run.Count(events::kErrorBox, box), 1u);
     // Answered, the next failing tick shows the next box: the program runs on.
     Press(Child(error, L"OK"));
-    ASSERT_TRUE(WaitFor([&] { return run.Count("error box", box) == 2; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kErrorBox, box) == 2; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return boxes() == 1; }, 3000));
     EXPECT_TRUE(run.program.Running());
     run.program.LogOff();
@@ -385,8 +386,8 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
         EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << h.how;
         EXPECT_TRUE(run.program.Running()) << h.how;
     }
-    const size_t before = run.Count("shown ", box);
-    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) > before; }, 5000))
+    const size_t before = run.Count(events::kShown, box);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) > before; }, 5000))
         << "the show goes on";
     run.Tray(WM_LBUTTONDOWN);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
@@ -396,9 +397,9 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
         Click(h);
     Type({'9'});
     EXPECT_EQ(Text(run.Spin(0)), L"2");
-    EXPECT_EQ(run.Count("show started", box), 1u);
+    EXPECT_EQ(run.Count(events::kShowStarted, box), 1u);
     EXPECT_TRUE(Visible(run.main));
-    EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
+    EXPECT_EQ(run.Count(events::kMainFirstActivate, box), 1u);
 
     // Exit while the show runs: the banner goes with the program.
     ASSERT_TRUE(run.ExitFromTrayMenu());
@@ -418,7 +419,8 @@ TEST(ControlTest, TheIconRecordAndItsTip) {
         Sandbox box;
         Running run(box, c.exe);
         ASSERT_TRUE(run.main);
-        EXPECT_EQ(run.Count("tray icon size " + std::to_string(sizeof(void*) == 8 ? 104 : 88) +
+        EXPECT_EQ(run.Count(events::kTrayIconRecord +
+                                std::to_string(sizeof(void*) == 8 ? 104 : 88) +
                                 " flags 7 message 1025 id 0 tip " + c.tip,
                             box),
                   1u)
@@ -483,8 +485,8 @@ TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     Sleep(500);
     HWND again = run.program.Find(L"#32770");
     EXPECT_FALSE(again && Visible(again));
-    EXPECT_EQ(run.Count("fmMain.FirstActivate", box), 1u);
-    EXPECT_EQ(run.Count("hot key ", box), 0u);
+    EXPECT_EQ(run.Count(events::kMainFirstActivate, box), 1u);
+    EXPECT_EQ(run.Count(events::kHotKey, box), 0u);
     UnregisterHotKey(nullptr, 7);
     UnregisterHotKey(nullptr, 8);
     Click(run.Button(L"E&xit"));
@@ -499,7 +501,7 @@ TEST(ControlTest, WinAltSpaceStandsInWhereWinSpaceIsTaken) {
     Sandbox box;
     Running run(box);
     ASSERT_TRUE(run.main);
-    ASSERT_TRUE(WaitFor([&] { return run.Count("hot key ", box) == 1; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kHotKey, box) == 1; }, 5000));
     EXPECT_EQ(run.Count("hot key WIN+ALT+SPACE", box), 1u);
     HWND box1 = run.program.Find(L"#32770");
     EXPECT_FALSE(box1 && Visible(box1)) << "no box";
@@ -570,7 +572,7 @@ TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
 
     Click(run.Button(L"&Start"));
-    ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }));
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }));
     run.Tray(WM_LBUTTONDOWN);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
@@ -600,8 +602,7 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
         ASSERT_TRUE(run.program.WaitVisible(c.windowClass)) << c.what;
         ASSERT_TRUE(run.ExitFromTrayMenu()) << c.what;
         EXPECT_EQ(run.program.WaitExit(), 0u) << c.what;
-        EXPECT_EQ(run.Count("fmAffirmations.FormDestroy", box), 1u)
-            << c.what << ": categories saved";
+        EXPECT_EQ(run.Count(events::kListDestroyed, box), 1u) << c.what << ": categories saved";
         EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "A") << c.what << ": unchanged, not written";
         EXPECT_EQ(StoredEntry("Interval"), "4") << c.what << ": settings written";
     }

@@ -1,6 +1,7 @@
 // Keys as a Windows user presses them in the control window, in every state,
 // and the focus of the program the user works in, which the program never takes.
 #include "ControlWindow.h"
+#include "base/TestEvents.h"
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
@@ -175,7 +176,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
         BringBack(run);
     Chord({VK_MENU, 'S'});
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Alt+S starts and hides";
-    EXPECT_EQ(run.Count("show started", box), 1u);
+    EXPECT_EQ(run.Count(events::kShowStarted, box), 1u);
     BringBack(run);
     Chord({VK_MENU, 'P'});
     EXPECT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); })) << "Alt+P stops";
@@ -219,9 +220,14 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
             WaitFor([&] { return !Visible(r.main); });
         }
         BringBack(r);
-        for (int i = 0; i < 2 && FocusOf(r.main) != r.Button(L"Sto&p"); ++i)
+        // Each Tab handled before the next is judged: a busy machine would
+        // otherwise get two Tabs past Stop.
+        const HWND stop = r.Button(L"Sto&p");
+        for (int i = 0; i < 2 && FocusOf(r.main) != stop; ++i) {
             Type({VK_TAB});
-        return Focused(r, r.Button(L"Sto&p"));
+            WaitFor([&] { return FocusOf(r.main) == stop; }, 1000);
+        }
+        return Focused(r, stop);
     };
     const std::vector<FocusCase> cases = {
         {"Stop",
@@ -240,7 +246,8 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     // a second Enter starts the show again and never ends the program.
     if (!Visible(run.main))
         BringBack(run);
-    focusStop(run);
+    const HWND stop = focusStop(run);
+    ASSERT_EQ(FocusOf(run.main), stop) << "Stop has the focus";
     Type({VK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
     for (HWND h : pageControls) {
@@ -254,10 +261,10 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit")) << "Tab works after Stop";
     Chord({VK_SHIFT, VK_TAB});
     EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start")) << "and Shift+Tab";
-    const size_t started = run.Count("show started", box);
+    const size_t started = run.Count(events::kShowStarted, box);
     Type({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Enter after Stop starts";
-    EXPECT_EQ(run.Count("show started", box), started + 1);
+    EXPECT_EQ(run.Count(events::kShowStarted, box), started + 1);
     EXPECT_TRUE(run.program.Running());
     focusStop(run);
     Chord({VK_MENU, 'P'});
@@ -325,13 +332,14 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
             user.Pump(200);
             run.Tray(WM_LBUTTONDOWN);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000)) << what;
-            const size_t shown = run.Count("shown ", box);
+            const size_t shown = run.Count(events::kShown, box);
             h.hide();
             ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << what;
             showRuns = showRuns || h.how == "Start";
             if (showRuns) {
                 // Until the next text has come (and a flash has gone again).
-                EXPECT_TRUE(user.PumpUntil([&] { return run.Count("shown ", box) > shown; }, 3000))
+                EXPECT_TRUE(
+                    user.PumpUntil([&] { return run.Count(events::kShown, box) > shown; }, 3000))
                     << what;
                 user.Pump(200);
             } else {
@@ -347,8 +355,8 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
             EXPECT_TRUE(user.PumpUntil([&] { return ui::WindowText(user.Edit()) == typed; }, 2000))
                 << what << ": the keys reach the user's window";
         }
-        EXPECT_EQ(run.Count("show started", box), 1u) << method;
-        EXPECT_GE(run.Count("shown ", box), 2u) << method << ": the show ran meanwhile";
+        EXPECT_EQ(run.Count(events::kShowStarted, box), 1u) << method;
+        EXPECT_GE(run.Count(events::kShown, box), 2u) << method << ": the show ran meanwhile";
         run.program.LogOff();
         run.program.WaitExit();
     }

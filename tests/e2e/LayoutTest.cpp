@@ -1,6 +1,7 @@
 // Every window fits its text at the usual screen resolutions: the program
 // checks its own layout from inside, where its fonts are, and logs what it finds.
 #include "Driver.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -26,9 +27,9 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
         std::vector<std::string> faults;
         int checked = 0;
         for (const std::string& e : box.Lifecycle()) {
-            if (e.rfind("layout fault ", 0) == 0)
+            if (e.rfind(events::kLayoutFault, 0) == 0)
                 faults.push_back(e);
-            checked += e.rfind("layout checked ", 0) == 0;
+            checked += e.rfind(events::kLayoutChecked, 0) == 0;
         }
         EXPECT_EQ(checked, 7) << dpi << ": five pages, the list window and the banner";
         for (const std::string& f : faults)
@@ -60,9 +61,9 @@ TEST(LayoutTest, AWindowMovedToAnotherResolutionLaysItselfOutAgain) {
     SendMessageW(main, kDoorCheckLayout, 0, 0);
     int checked = 0;
     for (const std::string& e : box.Lifecycle()) {
-        if (e.rfind("layout fault ", 0) == 0)
+        if (e.rfind(events::kLayoutFault, 0) == 0)
             ADD_FAILURE() << e;
-        checked += e.rfind("layout checked ", 0) == 0;
+        checked += e.rfind(events::kLayoutChecked, 0) == 0;
     }
     EXPECT_EQ(checked, 7);
     const std::vector<std::string> events = box.Lifecycle();

@@ -1,5 +1,6 @@
 // The category files on a real folder and the checklist window driven by hand.
 #include "Driver.h"
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ std::string ActiveList(const Sandbox& box, HWND list) {
     SendMessageW(list, kActiveList, 0, 0);
     const std::vector<std::string> events = box.Lifecycle();
     for (auto it = events.rbegin(); it != events.rend(); ++it)
-        if (it->rfind("active list ", 0) == 0)
+        if (it->rfind(events::kActiveList, 0) == 0)
             return it->substr(12);
     return "";
 }
@@ -204,7 +205,7 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
     CloseHandle(held);
     EXPECT_TRUE(WaitFor([&] {
         const auto events = box.Lifecycle();
-        return std::count(events.begin(), events.end(), "categories saved") == 1;
+        return std::count(events.begin(), events.end(), events::kCategoriesSaved) == 1;
     })) << "saved, and told so";
     EXPECT_FALSE(program.Find(L"#32770")) << "no error box";
     EXPECT_EQ(Get(box, "a.tvm"), "-\r\nA\r\n");

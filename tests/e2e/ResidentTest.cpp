@@ -2,6 +2,7 @@
 // nothing the user confirmed lost to a killed process, files written only when
 // they change, and one copy per executable.
 #include "ControlWindow.h"
+#include "base/TestEvents.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -47,9 +48,9 @@ TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
     box.WriteFile(L"fail-events.txt", "refuse Shell_NotifyIcon 2\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    EXPECT_TRUE(WaitFor([&] { return run.Count("tray icon added", box) == 1; }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return run.Count(events::kTrayIconAdded, box) == 1; }, 10000))
         << "tried again after the taskbar refused it";
-    EXPECT_EQ(run.Count("tray icon refused", box), 2u);
+    EXPECT_EQ(run.Count(events::kTrayIconRefused, box), 2u);
     EXPECT_TRUE(IconPresent(run.main));
 
     // Explorer restarts: its new taskbar knows no icon until the program adds it.
@@ -80,7 +81,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         ClickCheckBox(affirmations, 0);
         Type({VK_ESCAPE});
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-        ASSERT_TRUE(WaitFor([&] { return run.Count("categories saved", box) == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kCategoriesSaved, box) == 1; }));
         run.program.Kill();
         EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-A\r\nB\r\n") << "written as the list closed";
         EXPECT_FALSE(SettingsKeyExists()) << "no setting changed, none written";
@@ -92,13 +93,13 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         Click(run.Spin(0));
         // A burst of changes is saved once, a moment after the last.
         Type({VK_END, VK_BACK, '7', VK_UP, VK_UP});
-        ASSERT_TRUE(WaitFor([&] { return run.Count("settings saved", box) >= 1; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) >= 1; }, 5000));
         EXPECT_EQ(StoredEntry("Interval"), "9");
         Sleep(1500);
-        EXPECT_EQ(run.Count("settings saved", box), 1u);
+        EXPECT_EQ(run.Count(events::kSettingsSaved, box), 1u);
         run.ShowPage(kListPage);
         Click(Child(run.main, L"N\u00E1hodn\u011B"));
-        ASSERT_TRUE(WaitFor([&] { return run.Count("settings saved", box) == 2; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 2; }, 5000));
         run.program.Kill();
         EXPECT_EQ(StoredEntry("Interval"), "9");
         EXPECT_EQ(StoredEntry("Select"), "1");
@@ -161,8 +162,8 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     EXPECT_EQ(second.WaitExit(), 0u) << "the second copy ends at once";
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "the first shows its window";
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
-    EXPECT_EQ(run.Count("another copy runs", box), 1u);
-    EXPECT_EQ(run.Count("fmMain.FormCreate", box), 1u) << "no second window";
+    EXPECT_EQ(run.Count(events::kAnotherCopyRuns, box), 1u);
+    EXPECT_EQ(run.Count(events::kMainCreated, box), 1u) << "no second window";
     const FILETIME same = WriteTime(box, L"Afirmace\\a.tvm");
     EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << "the second copy wrote nothing";
     EXPECT_FALSE(SettingsKeyExists());
@@ -201,8 +202,8 @@ TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
     Program second(other);
     EXPECT_EQ(second.WaitExit(), 0u) << "the second start ends at once";
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "the first shows its window";
-    EXPECT_EQ(run.Count("another copy runs", box), 1u);
-    EXPECT_EQ(run.Count("fmMain.FormCreate", box), 1u) << "no second window";
+    EXPECT_EQ(run.Count(events::kAnotherCopyRuns, box), 1u);
+    EXPECT_EQ(run.Count(events::kMainCreated, box), 1u) << "no second window";
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
@@ -218,8 +219,8 @@ TEST(ResidentTest, AMutexThatMayNotBeOpenedMeansAnotherCopyRuns) {
     Program program(box.InstallProgram());
     EXPECT_EQ(program.WaitExit(), 0u) << "ends at once";
     const std::vector<std::string> events = box.Lifecycle();
-    EXPECT_EQ(std::count(events.begin(), events.end(), "another copy runs"), 1);
-    EXPECT_EQ(std::count(events.begin(), events.end(), "fmMain.FormCreate"), 0) << "no window";
+    EXPECT_EQ(std::count(events.begin(), events.end(), events::kAnotherCopyRuns), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), events::kMainCreated), 0) << "no window";
     EXPECT_FALSE(SettingsKeyExists()) << "wrote nothing";
 }
 
@@ -237,14 +238,14 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
         const auto events = box.Lifecycle();
         return std::count(events.begin(), events.end(), event);
     };
-    ASSERT_TRUE(WaitFor([&] { return count("started in the notification area") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return count(events::kStartedInNotificationArea) == 1; }));
     user.Pump(300);
     HWND main = program.Find(L"TfmMain");
     ASSERT_TRUE(main);
     EXPECT_FALSE(Visible(main));
     HWND anyBox = program.Find(L"#32770");
     EXPECT_FALSE(anyBox && Visible(anyBox)) << "no box";
-    EXPECT_EQ(count("tray icon added"), 1);
+    EXPECT_EQ(count(events::kTrayIconAdded), 1);
     EXPECT_EQ(count("tray tip Tavimor (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"), 1);
     EXPECT_EQ(GetForegroundWindow(), user.Handle()) << "the focus stays where it was";
     PostMessageW(main, kTrayMessage, 0, WM_LBUTTONDOWN);
@@ -271,9 +272,9 @@ TEST(ResidentTest, SignOutDuringAShutdownBoxFinishesTheShutdown) {
     EXPECT_FALSE(SettingsKeyExists()) << "the settings come after the box";
     run.program.LogOff();
     EXPECT_EQ(run.program.WaitExit(), 0u) << "ended by itself, not by the log-off's kill";
-    EXPECT_EQ(run.Count("error box", box), 1u);
+    EXPECT_EQ(run.Count(events::kErrorBox, box), 1u);
     EXPECT_EQ(run.Count("TfmMain destroyed", box), 1u) << "the forms left were destroyed";
-    EXPECT_EQ(run.Count("process ending", box), 1u);
+    EXPECT_EQ(run.Count(events::kProcessEnding, box), 1u);
     EXPECT_TRUE(SettingsKeyExists()) << "the settings were stored";
 }
 

@@ -3,6 +3,7 @@
 #include "ControlWindow.h"
 #include "DefaultForms.h"
 #include "Driver.h"
+#include "base/TestEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -156,8 +157,8 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
             // Let go within the program's two seconds of retries.
             Sleep(1500);
             CloseHandle(held);
-            EXPECT_TRUE(WaitFor([&] { return run.Count("settings saved", box) == 1; }, 8000));
-            EXPECT_EQ(run.Count("error box", box), 0u);
+            EXPECT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 1; }, 8000));
+            EXPECT_EQ(run.Count(events::kErrorBox, box), 0u);
             Click(run.Button(L"E&xit"));
             EXPECT_EQ(run.program.WaitExit(), 0u);
             std::string expected = kDefaultFile;

@@ -1,4 +1,5 @@
 #include "Driver.h"
+#include "base/TestEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +21,9 @@ bool WaitEvent(const Sandbox& box, const std::string& event) {
 // The order in which the windows and objects must go, newest window first,
 // settings last.
 const std::vector<std::string> kShutdownOrder = {
-    "fmAffirmations.FormDestroy", "TfmAffirmations destroyed", "TfmBanner destroyed",
-    "fmMain.FormDestroy",         "TfmMain destroyed",         "AppVersion released",
-    "Options released",
+    events::kListDestroyed,   "TfmAffirmations destroyed", "TfmBanner destroyed",
+    events::kMainDestroyed,   "TfmMain destroyed",         events::kAppVersionReleased,
+    events::kOptionsReleased,
 };
 
 std::string Joined(const std::vector<std::string>& events) {
@@ -44,7 +45,7 @@ void ExpectInOrder(const std::vector<std::string>& events, const std::vector<std
 TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     Sandbox box;
     Program program(box.InstallProgram());
-    ASSERT_TRUE(WaitEvent(box, "running"));
+    ASSERT_TRUE(WaitEvent(box, events::kRunning));
     HWND main = program.WaitVisible(L"TfmMain");
     ASSERT_TRUE(main);
 
@@ -81,16 +82,16 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     EXPECT_EQ(GetWindow(banner, GW_OWNER), app);
 
     const std::vector<std::string> started = box.Lifecycle();
-    ExpectInOrder(started, {"Options created, font height -11, registry yes", "AppVersion read",
-                            "fmMain.FormCreate", "fmBanner.FormCreate", "fmAffirmations.FormCreate",
-                            "running"});
+    ExpectInOrder(started, {"Options created, font height -11, registry yes",
+                            events::kAppVersionRead, events::kMainCreated, events::kBannerCreated,
+                            events::kListCreated, events::kRunning});
 
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
     const std::vector<std::string> events = box.Lifecycle();
-    ExpectInOrder(events, {"session ending"});
+    ExpectInOrder(events, {events::kSessionEnding});
     ExpectInOrder(events, kShutdownOrder);
-    EXPECT_EQ(IndexOf(events, "run loop ended"), -1) << "the work must not wait for the loop";
+    EXPECT_EQ(IndexOf(events, events::kRunLoopEnded), -1) << "the work must not wait for the loop";
 }
 
 TEST(StartupTest, ExitButtonEndsTheLoopThenShutsDownInOrder) {
@@ -101,7 +102,7 @@ TEST(StartupTest, ExitButtonEndsTheLoopThenShutsDownInOrder) {
     Press(Child(main, L"E&xit"));
     EXPECT_EQ(program.WaitExit(), 0u);
     const std::vector<std::string> events = box.Lifecycle();
-    ExpectInOrder(events, {"run loop ended"});
+    ExpectInOrder(events, {events::kRunLoopEnded});
     ExpectInOrder(events, kShutdownOrder);
 }
 
@@ -158,7 +159,7 @@ TEST(StartupTest, LauncherShowStateIsHonoured) {
     {
         Sandbox box;
         Program program(box.InstallProgram(), SW_SHOWMINNOACTIVE);
-        ASSERT_TRUE(WaitEvent(box, "running"));
+        ASSERT_TRUE(WaitEvent(box, events::kRunning));
         Sleep(300);
         EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
         EXPECT_EQ(Caption(program.Find(L"TfmMain")), L"fmMain") << "never activated";
@@ -180,14 +181,14 @@ TEST(StartupTest, AFolderNamedConfigCfgDoesNotChooseTheFileStore) {
     CreateDirectoryW(box.Path(L"Config.cfg").c_str(), nullptr);
     {
         Program program(box.InstallProgram());
-        ASSERT_TRUE(WaitEvent(box, "running"));
+        ASSERT_TRUE(WaitEvent(box, events::kRunning));
         EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry yes"), 0);
     }
     RemoveDirectoryW(box.Path(L"Config.cfg").c_str());
     box.WriteFile(L"Config.cfg", "");
     DeleteFileW(box.Path(L"lifecycle.log").c_str());
     Program program(box.Path(L"Tavimor.exe"));
-    ASSERT_TRUE(WaitEvent(box, "running"));
+    ASSERT_TRUE(WaitEvent(box, events::kRunning));
     EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry no"), 0);
 }
 
@@ -207,7 +208,7 @@ TEST(StartupTest, DefaultFontFollowsTheScreenResolution) {
         ScreenResolution screen(c.dpi);
         Sandbox box;
         Program program(box.InstallProgram());
-        ASSERT_TRUE(WaitEvent(box, "running"));
+        ASSERT_TRUE(WaitEvent(box, events::kRunning));
         EXPECT_GE(IndexOf(box.Lifecycle(), c.event), 0) << Joined(box.Lifecycle());
         program.LogOff();
         EXPECT_EQ(program.WaitExit(), 0u);

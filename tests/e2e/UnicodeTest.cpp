@@ -4,6 +4,7 @@
 // starts this program under both); the second run compares its picture of the
 // control window with the first one's.
 #include "ControlWindow.h"
+#include "base/TestEvents.h"
 #include "base/TextEncoding.h"
 
 #include <gtest/gtest.h>
@@ -205,10 +206,10 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
 
         // The banner draws the first text of the first category shown.
         Click(run.Button(L"&Start"));
-        ASSERT_TRUE(WaitFor([&] { return run.Count("shown ", box) >= 1; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }, 8000));
         std::string first;
         for (const std::string& e : box.Lifecycle())
-            if (first.empty() && e.rfind("shown ", 0) == 0)
+            if (first.empty() && e.rfind(events::kShown, 0) == 0)
                 first = e.substr(e.find(' ', 6) + 1);
         EXPECT_EQ(first, kRiver8) << "the second text of \"Bez zna\u010Dky\" (UTF-8)";
         run.Tray(WM_LBUTTONDOWN);

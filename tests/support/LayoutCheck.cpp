@@ -2,6 +2,7 @@
 // its fonts and device contexts are: every control inside its parent, no two
 // siblings overlapping unless one lies wholly within the other, and every text
 // fitting the place it is drawn in, measured in its own font.
+#include "base/TestEvents.h"
 #include "base/TestHooks.h"
 
 #include "ui/Win32.h"
@@ -149,6 +150,6 @@ void TestCheckLayout(HWND window, const char* name, int dpi) {
     Checker checker{dpi, {}};
     checker.Children(window);
     for (const std::string& fault : checker.faults)
-        TestEvent((std::string("layout fault ") + name + ": " + fault).c_str());
-    TestEvent((std::string("layout checked ") + name).c_str());
+        TestEvent((std::string(events::kLayoutFault) + name + ": " + fault).c_str());
+    TestEvent((std::string(events::kLayoutChecked) + name).c_str());
 }

@@ -1,0 +1,63 @@
+#pragma once
+// The marks the test build records in its log, one name each for the program
+// that records them and the tests that look for them, as the test doors are
+// in "base/TestHooks.h".
+
+namespace events {
+
+// Start-up and shutdown, in their order.
+inline constexpr char kOptionsCreated[] = "Options created, font height "; // + height, registry
+inline constexpr char kOptionsLoaded[] = "Options loaded";
+inline constexpr char kAppVersionRead[] = "AppVersion read";
+inline constexpr char kApplicationCreated[] = "Application created";
+inline constexpr char kMainCreated[] = "fmMain.FormCreate";
+inline constexpr char kBannerCreated[] = "fmBanner.FormCreate";
+inline constexpr char kListCreated[] = "fmAffirmations.FormCreate";
+inline constexpr char kRunning[] = "running";
+inline constexpr char kMainFirstActivate[] = "fmMain.FirstActivate";
+inline constexpr char kStartedInNotificationArea[] = "started in the notification area";
+inline constexpr char kRunLoopEnded[] = "run loop ended";
+inline constexpr char kSessionEnding[] = "session ending";
+inline constexpr char kListDestroyed[] = "fmAffirmations.FormDestroy";
+inline constexpr char kMainDestroyed[] = "fmMain.FormDestroy";
+inline constexpr char kAppVersionReleased[] = "AppVersion released";
+inline constexpr char kOptionsReleased[] = "Options released";
+inline constexpr char kProcessEnding[] = "process ending";
+// A second start that woke the first copy and ends.
+inline constexpr char kAnotherCopyRuns[] = "another copy runs";
+
+// Errors shown, and what was stored.
+inline constexpr char kErrorBox[] = "error box";
+inline constexpr char kErrorDuringSessionEnd[] = "error during session end";
+inline constexpr char kSettingsSaved[] = "settings saved";
+inline constexpr char kCategoriesSaved[] = "categories saved";
+
+// The notification icon and the hot key; each name ending in a space is
+// followed by the detail.
+inline constexpr char kTrayIconAdded[] = "tray icon added";
+inline constexpr char kTrayIconRefused[] = "tray icon refused";
+inline constexpr char kTrayIconRecord[] = "tray icon size ";
+inline constexpr char kTrayTip[] = "tray tip ";
+inline constexpr char kHotKey[] = "hot key ";
+
+// The banner. "shown " and "hidden " go on with the trace time in
+// milliseconds ("shown " then with the text); a show is shown again only when
+// it was raised or repainted. "first frame " gives the text painted before
+// the banner was seen.
+inline constexpr char kShowStarted[] = "show started";
+inline constexpr char kShown[] = "shown ";
+inline constexpr char kHidden[] = "hidden ";
+inline constexpr char kFirstFrame[] = "first frame ";
+inline constexpr char kUserPresents[] = "user presents";
+inline constexpr char kLeftOutOfCapture[] = "left out of capture";
+inline constexpr char kCaptureExclusionRefused[] = "capture exclusion refused";
+inline constexpr char kActiveList[] = "active list ";
+
+// Layout, and what follows a window class name.
+inline constexpr char kLayoutFault[] = "layout fault ";
+inline constexpr char kLayoutChecked[] = "layout checked ";
+inline constexpr char kDestroyed[] = " destroyed";
+inline constexpr char kDisplayChanged[] = " display changed";
+inline constexpr char kLaidOutAt[] = " laid out at "; // + dpi + " dpi"
+
+} // namespace events
