@@ -270,7 +270,11 @@ TRect TfmBanner::CursorMonitor() {
     TPoint hotSpot;
     if (!CursorPosition(hotSpot))
         hotSpot = {};
-    return ui::MonitorAt({hotSpot.x, hotSpot.y});
+    // The centred beat asks at every tick; while the cursor rests and the
+    // monitors stay as they are, the answer does too.
+    if (!monitor_ || monitor_->first != hotSpot)
+        monitor_.emplace(hotSpot, ui::MonitorAt({hotSpot.x, hotSpot.y}));
+    return monitor_->second;
 }
 
 void TfmBanner::KeepOnMonitor() {
@@ -354,6 +358,9 @@ void TfmBanner::Paint(HDC dc) {
 LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     const POINT p{static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp))};
     switch (msg) {
+    case WM_DISPLAYCHANGE:
+        monitor_.reset();
+        break; // the form keeps the window on a monitor
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (!(pos->flags & SWP_NOMOVE))

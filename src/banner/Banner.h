@@ -9,6 +9,7 @@
 #include "ui/PreciseTimer.h"
 
 #include <optional>
+#include <utility>
 
 class TfmBanner : public ui::TForm, private TBannerWindow {
 public:
@@ -87,6 +88,9 @@ private:
         DWORD asked;
     };
     std::optional<TCursorAnswer> cursor_;
+    // The monitor that held the cursor at that place; forgotten when the
+    // displays change.
+    std::optional<std::pair<TPoint, TRect>> monitor_;
     bool unpainted_ = true;      // a text or font set that the screen does not show yet
     ui::TPreciseTimer flashEnd_; // ends each flash in the flash method
     unsigned addPeriod_ = 20;

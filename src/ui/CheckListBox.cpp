@@ -46,11 +46,6 @@ void TCheckListBox::Clear() {
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
 }
 
-void TCheckListBox::Add(const std::string& text, bool checked) {
-    items_.push_back({text, checked});
-    SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(text).c_str()));
-}
-
 void TCheckListBox::SetChecked(int index, bool checked) {
     items_[static_cast<std::size_t>(index)].Checked = checked;
     RECT r;

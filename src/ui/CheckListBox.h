@@ -22,7 +22,6 @@ public:
     // All items at once, shown in one redraw.
     void SetItems(TCheckItems items);
     void Clear();
-    void Add(const std::string& text, bool checked);
     int Count() const { return static_cast<int>(items_.size()); }
     bool Checked(int index) const { return items_[static_cast<std::size_t>(index)].Checked; }
     void SetChecked(int index, bool checked);

@@ -56,25 +56,33 @@ TEST(LayoutTest, AWindowMovedToAnotherResolutionLaysItselfOutAgain) {
     HWND banner = program.Find(L"TfmBanner");
     HWND list = program.Find(L"TfmAffirmations");
     SendMessageW(banner, kDoorPlace, 0, 0);
-    for (HWND w : {main, list, banner})
-        SendMessageW(w, kDoorLayOutAt, 144, 0);
-    SendMessageW(main, kDoorCheckLayout, 0, 0);
-    int checked = 0;
-    for (const std::string& e : box.Lifecycle()) {
-        if (e.rfind(events::kLayoutFault, 0) == 0)
-            ADD_FAILURE() << e;
-        checked += e.rfind(events::kLayoutChecked, 0) == 0;
+    size_t seen = 0; // the marks of the rounds before
+    for (const int dpi : {144, 120, 192}) {
+        for (HWND w : {main, list, banner})
+            SendMessageW(w, kDoorLayOutAt, static_cast<WPARAM>(dpi), 0);
+        SendMessageW(main, kDoorCheckLayout, 0, 0);
+        const std::vector<std::string> all = box.Lifecycle();
+        const std::vector<std::string> marks(all.begin() + static_cast<std::ptrdiff_t>(seen),
+                                             all.end());
+        seen = all.size();
+        int checked = 0;
+        for (const std::string& e : marks) {
+            if (e.rfind(events::kLayoutFault, 0) == 0)
+                ADD_FAILURE() << dpi << " dpi: " << e;
+            checked += e.rfind(events::kLayoutChecked, 0) == 0;
+        }
+        EXPECT_EQ(checked, 7) << dpi;
+        for (const char* form : {"TfmMain", "TfmAffirmations", "TfmBanner"})
+            EXPECT_EQ(
+                std::count(marks.begin(), marks.end(),
+                           form + std::string(events::kLaidOutAt) + std::to_string(dpi) + " dpi"),
+                1)
+                << form << " at " << dpi;
+        RECT client;
+        GetClientRect(main, &client);
+        EXPECT_EQ(client.right, MulDiv(281, dpi, 96)) << dpi;
+        EXPECT_EQ(client.bottom, MulDiv(261, dpi, 96)) << dpi;
     }
-    EXPECT_EQ(checked, 7);
-    const std::vector<std::string> events = box.Lifecycle();
-    for (const char* form : {"TfmMain", "TfmAffirmations", "TfmBanner"})
-        EXPECT_EQ(
-            std::count(events.begin(), events.end(), std::string(form) + " laid out at 144 dpi"), 1)
-            << form;
-    RECT client;
-    GetClientRect(main, &client);
-    EXPECT_EQ(client.right, MulDiv(281, 144, 96));
-    EXPECT_EQ(client.bottom, MulDiv(261, 144, 96));
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
 }
