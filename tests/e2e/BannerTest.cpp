@@ -366,24 +366,35 @@ TEST(BannerTest, AFlashEndsWhileTheIconMenuIsOpen) {
     BannerRun run("  Method = 0\r\n  Interval = 1\r\n  Flash = 200\r\n", "A\r\nB\r\n");
     ASSERT_TRUE(run.banner);
     run.Send(kStart);
-    // The icon's menu runs a loop of its own until it closes.
-    PostMessageW(run.main, WM_USER + 1, 0, WM_RBUTTONDOWN);
-    HWND menu = run.program->WaitExists(L"#32768", 5000);
-    ASSERT_TRUE(menu && WaitFor([&] { return Visible(menu); }));
-    Sleep(3500);
-    const Trace t = ReadTrace(run.box); // read while the menu is still open
-    ASSERT_TRUE(Visible(menu)) << "the menu was open all along";
-    Type({VK_ESCAPE});
+    // The icon's menu runs a loop of its own until it closes. Under load Wine
+    // sometimes cancels a menu when its X focus moves, which says nothing of
+    // the program; such a try is made again.
+    Trace t;
+    std::size_t before = 0;
+    bool heldOpen = false;
+    for (int attempt = 0; attempt < 3 && !heldOpen; ++attempt) {
+        before = ReadTrace(run.box).events.size();
+        PostMessageW(run.main, WM_USER + 1, 0, WM_RBUTTONDOWN);
+        HWND menu = run.program->WaitExists(L"#32768", 5000);
+        if (!menu || !WaitFor([&] { return Visible(menu); }))
+            continue;
+        Sleep(3500);
+        t = ReadTrace(run.box); // read while the menu is still open
+        heldOpen = Visible(menu);
+        Type({VK_ESCAPE});
+        WaitFor([&] { return !Visible(menu); });
+    }
+    ASSERT_TRUE(heldOpen) << "the menu stayed open in none of three tries";
     int flashes = 0;
     // Each text is followed by its end, not by the next text; only the last
     // flash may still be lit.
     for (std::size_t i = 0; i + 1 < t.events.size(); ++i) {
         if (t.events[i].second == "hidden")
             continue;
-        ++flashes;
-        EXPECT_EQ(t.events[i + 1].second, "hidden") << "flash " << flashes;
+        flashes += i >= before;
+        EXPECT_EQ(t.events[i + 1].second, "hidden") << "event " << i;
     }
-    EXPECT_GE(flashes, 3);
+    EXPECT_GE(flashes, 3) << "flashes while the menu was open";
     run.Send(kStop);
 }
 
