@@ -77,20 +77,18 @@ int main(int argc, char** argv) {
     // changed the save writes nothing, with every category changed it writes all.
     auto run = [&](bool change, double& loaded, std::size_t& active) {
         const double t0 = Now();
-        TCheckItems list;
-        TObjectHash categories(true);
-        LoadCategories(list, categories);
+        TCategoryFolder folder;
+        TLibrary library;
+        library.Load(folder);
         loaded = Now() - t0;
-        active = 0;
-        for (const TCheckItem& item : list) {
-            auto* entries = static_cast<TEntryList*>(categories.GetItem(item.Text));
-            if (change && !entries->Entries.empty())
-                entries->Entries[0].Checked = !entries->Entries[0].Checked;
-            if (item.Checked)
-                for (const TEntry& e : entries->Entries)
-                    active += e.Checked;
-        }
-        SaveCategories(list, categories);
+        if (change)
+            for (int i = 0; i < library.Categories().Count(); ++i) {
+                library.ShowEntriesOf(i);
+                if (library.Entries().Count() > 0)
+                    library.Entries().SetChecked(0, !library.Entries().Checked(0));
+            }
+        active = library.ActiveList().size();
+        library.Save(folder);
         return Now() - t0;
     };
     PROCESS_MEMORY_COUNTERS before{};

@@ -1,12 +1,18 @@
 #pragma once
-// Names with their check boxes, in list order: what the check list shows and
-// what the library keeps, passed between them by value.
+// What a check list shows: names with two-state boxes, held by their owner.
+// The list asks for them as it draws and hands the user's toggles back, so
+// every check mark lives in one place.
 
 #include <string>
-#include <vector>
 
-struct TCheckItem {
-    std::string Text; // UTF-8 (WTF-8 for a file name), as shown
-    bool Checked = false;
+class ICheckList {
+public:
+    virtual int Count() const = 0;
+    // UTF-8 (WTF-8 for a file name), as shown.
+    virtual std::string Text(int index) const = 0;
+    virtual bool Checked(int index) const = 0;
+    virtual void SetChecked(int index, bool checked) = 0;
+
+protected:
+    ~ICheckList() = default;
 };
-using TCheckItems = std::vector<TCheckItem>;

@@ -47,7 +47,6 @@ void TfmAffirmations::CreateControls() {
     Button1.Create(*this, kButton, true);
     Button1.OnClick = [this] { Close(); };
     lbAffirmations.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
-    lbAffirmations.OnClickCheck = [this](int index) { lbAffirmationsClickCheck(index); };
     lbCategories.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
     lbCategories.OnClick = [this] { lbCategoriesClick(); };
     Label1.Create(*this, kLabel1);
@@ -76,34 +75,34 @@ void TfmAffirmations::DpiChanged() {
 
 void TfmAffirmations::FormCreate() {
     TAVIMOR_TEST_EVENT(events::kListCreated);
-    Categories = std::make_unique<TObjectHash>(true);
+    Library = std::make_unique<TLibrary>();
     LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
     TAVIMOR_TEST_EVENT(events::kListDestroyed);
     SaveCategories();
-    ActiveList.reset();
-    Categories.reset();
+    lbCategories.SetModel(nullptr);
+    lbAffirmations.SetModel(nullptr);
+    Library.reset();
 }
 
 void TfmAffirmations::LoadCategories() {
-    lbCategories.Clear();
-    // The list is filled in place, so that what was read before an error stays.
+    // What was read before an error is shown, and the error goes on up.
     struct Show {
-        ui::TCheckListBox& list;
-        ~Show() { list.Refresh(); }
-    } show{lbCategories};
-    ::LoadCategories(lbCategories.Items(), *Categories);
+        TfmAffirmations& form;
+        ~Show() {
+            form.lbCategories.SetModel(&form.Library->Categories());
+            form.lbAffirmations.SetModel(&form.Library->Entries());
+        }
+    } show{*this};
+    TCategoryFolder folder;
+    Library->Load(folder);
 }
 
 void TfmAffirmations::SaveCategories() {
-    ::SaveCategories(lbCategories.Items(), *Categories);
-}
-
-TEntryList& TfmAffirmations::EntryListOf(int categoryIndex) {
-    return *static_cast<TEntryList*>(
-        Categories->GetItem(lbCategories.Items()[static_cast<std::size_t>(categoryIndex)].Text));
+    TCategoryFolder folder;
+    Library->Save(folder);
 }
 
 void TfmAffirmations::Execute() {
@@ -164,44 +163,16 @@ void TfmAffirmations::FormClose(ui::TCloseAction& action) {
 }
 
 void TfmAffirmations::ShowCategory() {
-    const int selected = lbCategories.ItemIndex();
-    if (selected < 0) {
-        lbAffirmations.Clear();
-        return;
-    }
-    const TEntryList& list = EntryListOf(selected);
-    TCheckItems items;
-    items.reserve(list.Entries.size());
-    for (const TEntry& e : list.Entries)
-        items.push_back({DisplayText(list.Encoding, e.Text), e.Checked});
-    lbAffirmations.SetItems(std::move(items));
+    Library->ShowEntriesOf(lbCategories.ItemIndex());
+    lbAffirmations.Refresh();
 }
 
 void TfmAffirmations::lbCategoriesClick() {
     ShowCategory();
 }
 
-void TfmAffirmations::lbAffirmationsClickCheck(int index) {
-    // The entry at the toggled item's own place: two entries whose texts differ
-    // only in letter case, or are the same, stay two entries.
-    TEntryList& list = EntryListOf(lbCategories.ItemIndex());
-    if (index >= 0 && static_cast<std::size_t>(index) < list.Entries.size())
-        list.Entries[static_cast<std::size_t>(index)].Checked = lbAffirmations.Checked(index);
-}
-
 const TAffirmationList& TfmAffirmations::GetActiveList() {
-    if (!ActiveList)
-        ActiveList = std::make_unique<TAffirmationList>();
-    ActiveList->clear();
-    for (int i = 0; i < lbCategories.Count(); ++i) {
-        if (!lbCategories.Checked(i))
-            continue;
-        const TEntryList& list = EntryListOf(i);
-        for (const TEntry& e : list.Entries)
-            if (e.Checked)
-                ActiveList->push_back(DisplayText(list.Encoding, e.Text));
-    }
-    return *ActiveList;
+    return Library->ActiveList();
 }
 
 LRESULT TfmAffirmations::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -223,7 +194,7 @@ void TfmAffirmations::TestDoor(unsigned door) {
         for (const std::string& t : GetActiveList())
             texts += (texts.empty() ? "" : "|") + t;
         TestEvent((events::kActiveList +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(ActiveList.get())) + " " + texts)
+                   std::to_string(reinterpret_cast<std::uintptr_t>(&GetActiveList())) + " " + texts)
                       .c_str());
     }
 }

@@ -1,10 +1,9 @@
 #pragma once
-// The affirmation list window: the checklists of categories and affirmations.
-// It owns the library for the whole run: the table of entry lists, loaded when
-// it is created and written back when it is destroyed, and the active list.
+// The affirmation list window: the checklists of categories and affirmations,
+// two views of the library. It owns the library for the whole run, loaded when
+// it is created and written back when it is destroyed.
 
-#include "library/Categories.h"
-#include "library/Hashes.h"
+#include "library/Library.h"
 #include "ui/CheckListBox.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
@@ -43,12 +42,9 @@ protected:
 
 private:
     void lbCategoriesClick();
-    void lbAffirmationsClickCheck(int index);
     void Arrange();
-    TEntryList& EntryListOf(int categoryIndex);
 
-    std::unique_ptr<TAffirmationList> ActiveList;
-    std::unique_ptr<TObjectHash> Categories;
+    std::unique_ptr<TLibrary> Library;
     bool modal_ = false;
 };
 

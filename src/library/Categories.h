@@ -1,7 +1,6 @@
 #pragma once
 // The category file format and the path rules of the affirmation library.
 
-#include "base/CheckItems.h"
 #include "base/TextEncoding.h"
 #include "library/Hashes.h"
 

@@ -22,10 +22,6 @@ void InsertSorted(std::vector<std::wstring>& target, const std::wstring& name) {
     target.insert(at, name);
 }
 
-std::wstring CategoryFolder() {
-    return JoinPath(ExeFolder(), L"Afirmace");
-}
-
 } // namespace
 
 std::wstring ExeFolder() {
@@ -50,65 +46,24 @@ void ListFilesWithExt(std::vector<std::wstring>& target, const std::wstring& fol
     } while (FindNextFileW(search.get(), &found));
 }
 
-namespace {
-// Every file is tried; what failed is told at the end, all in one message,
-// so that one file that cannot be read or written costs no other.
-class TFailures {
-public:
-    template <class Fn> void Try(Fn&& fn) {
-        try {
-            fn();
-        } catch (const Exception& e) {
-            messages_ += (messages_.empty() ? "" : "\n") + std::string(e.what());
-        }
-    }
-    void Raise() const {
-        if (!messages_.empty())
-            throw Exception(messages_);
-    }
+TCategoryFolder::TCategoryFolder() : folder_(JoinPath(ExeFolder(), L"Afirmace")) {}
 
-private:
-    std::string messages_;
-};
-} // namespace
+TCategoryFolder::TCategoryFolder(std::wstring folder) : folder_(std::move(folder)) {}
 
-void LoadCategories(TCheckItems& categoryList, TObjectHash& categories) {
-    const std::wstring folder = CategoryFolder();
-    std::vector<std::wstring> names;
-    ListFilesWithExt(names, folder, L".tvm", true);
-    categoryList.clear();
-    TFailures failures;
-    for (const std::wstring& file : names) {
-        failures.Try([&] {
-            const std::wstring path = JoinPath(folder, file);
-            const std::string name = WideToWtf8(FileNameWithoutExt(path));
-            TParsedCategory parsed = ReadCategory(ReadWholeFile(path));
-            // What was read is on disk, whatever its line ends or blank
-            // lines: while the checks stay so, the file is not written.
-            parsed.List->NoteOnDisk(parsed.Checked);
-            categories.SetItem(name, std::move(parsed.List));
-            categoryList.push_back({name, parsed.Checked});
-        });
-    }
-    failures.Raise();
+std::vector<std::string> TCategoryFolder::Names() {
+    std::vector<std::wstring> files;
+    ListFilesWithExt(files, folder_, L".tvm", true);
+    std::vector<std::string> names;
+    names.reserve(files.size());
+    for (const std::wstring& file : files)
+        names.push_back(WideToWtf8(FileNameWithoutExt(file)));
+    return names;
 }
 
-void SaveCategories(const TCheckItems& categoryList, const TObjectHash& categories) {
-    TFailures failures;
-    for (const TCheckItem& item : categoryList) {
-        auto* list = static_cast<TEntryList*>(categories.GetItem(item.Text));
-        // A file read only in part keeps all its bytes.
-        if (list->ReadInPart)
-            continue;
-        // Checks as on disk: no write, no new time stamp for backup and sync
-        // tools to pick up.
-        if (list->IsOnDisk(item.Checked))
-            continue;
-        failures.Try([&] {
-            const std::wstring path = JoinPath(CategoryFolder(), Wtf8ToWide(item.Text) + L".tvm");
-            WriteFileAtomically(path, CategoryFileBytes(item.Checked, *list));
-            list->NoteOnDisk(item.Checked);
-        });
-    }
-    failures.Raise();
+std::string TCategoryFolder::Read(const std::string& name) {
+    return ReadWholeFile(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"));
+}
+
+void TCategoryFolder::Write(const std::string& name, const std::string& bytes) {
+    WriteFileAtomically(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes);
 }

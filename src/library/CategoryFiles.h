@@ -4,7 +4,7 @@
 // category's name is its file name as Windows gives it, held in the list and
 // as the table's key in WTF-8, which converts back to the same name.
 
-#include "library/Categories.h"
+#include "library/Library.h"
 
 #include <string>
 #include <vector>
@@ -18,8 +18,15 @@ std::wstring ExeFolder();
 void ListFilesWithExt(std::vector<std::wstring>& target, const std::wstring& folder,
                       const std::wstring& extension, bool sorted);
 
-// Every file is tried; a file that cannot be read is left out of the run (and
-// so never written), one that cannot be written keeps its old bytes; the
-// failures are raised together at the end, one line each.
-void LoadCategories(TCheckItems& categoryList, TObjectHash& categories);
-void SaveCategories(const TCheckItems& categoryList, const TObjectHash& categories);
+// The category folder beside the executable, "Afirmace", as the library's store.
+class TCategoryFolder : public ICategoryStore {
+public:
+    TCategoryFolder();
+    explicit TCategoryFolder(std::wstring folder);
+    std::vector<std::string> Names() override;
+    std::string Read(const std::string& name) override;
+    void Write(const std::string& name, const std::string& bytes) override;
+
+private:
+    std::wstring folder_;
+};

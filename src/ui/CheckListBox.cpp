@@ -4,6 +4,9 @@
 
 #include <commctrl.h>
 
+#include <string>
+#include <vector>
+
 namespace ui {
 
 void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96) {
@@ -20,8 +23,8 @@ void TCheckListBox::SetItemHeight(int pixels) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TCheckListBox::SetItems(TCheckItems items) {
-    items_ = std::move(items);
+void TCheckListBox::SetModel(ICheckList* model) {
+    model_ = model;
     Refresh();
 }
 
@@ -30,24 +33,22 @@ void TCheckListBox::Refresh() {
     // thousands of lines would otherwise repaint and grow at every line.
     SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
+    const int count = Count();
+    std::vector<std::wstring> texts;
+    texts.reserve(static_cast<std::size_t>(count));
     std::size_t chars = 0;
-    for (const TCheckItem& item : items_)
-        chars += item.Text.size() + 1;
-    SendMessageW(Handle(), LB_INITSTORAGE, items_.size(), chars * sizeof(wchar_t));
-    for (const TCheckItem& item : items_)
-        SendMessageW(Handle(), LB_ADDSTRING, 0,
-                     reinterpret_cast<LPARAM>(Utf8ToWide(item.Text).c_str()));
+    for (int i = 0; i < count; ++i) {
+        texts.push_back(Utf8ToWide(model_->Text(i)));
+        chars += texts.back().size() + 1;
+    }
+    SendMessageW(Handle(), LB_INITSTORAGE, texts.size(), chars * sizeof(wchar_t));
+    for (const std::wstring& text : texts)
+        SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TCheckListBox::Clear() {
-    items_.clear();
-    SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
-}
-
-void TCheckListBox::SetChecked(int index, bool checked) {
-    items_[static_cast<std::size_t>(index)].Checked = checked;
+void TCheckListBox::RedrawItem(int index) {
     RECT r;
     if (SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(&r)) != LB_ERR)
@@ -70,7 +71,8 @@ void TCheckListBox::Command(WORD code, HWND) {
 void TCheckListBox::Toggle(int index) {
     if (index < 0 || index >= Count())
         return;
-    SetChecked(index, !Checked(index));
+    model_->SetChecked(index, !model_->Checked(index));
+    RedrawItem(index);
     if (OnClickCheck)
         OnClickCheck(index);
 }
@@ -84,15 +86,16 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     RECT check{item.rcItem.left + 1, item.rcItem.top + 1, item.rcItem.left + box - 1,
                item.rcItem.bottom - 1};
     UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
-    if (item.itemID < items_.size() && items_[item.itemID].Checked)
+    const int index = static_cast<int>(item.itemID);
+    if (index < Count() && model_->Checked(index))
         state |= DFCS_CHECKED;
     DrawFrameControl(item.hDC, &check, DFC_BUTTON, state);
     RECT text = item.rcItem;
     text.left += box + 2;
     SetBkMode(item.hDC, TRANSPARENT);
     SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    if (item.itemID < items_.size()) {
-        const std::wstring w = Utf8ToWide(items_[item.itemID].Text);
+    if (index < Count()) {
+        const std::wstring w = Utf8ToWide(model_->Text(index));
         DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
     }

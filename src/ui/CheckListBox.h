@@ -1,6 +1,7 @@
 #pragma once
-// A list whose items carry two-state check boxes. The items (text as shown,
-// in UTF-8, and check state) live in the control; the list box only shows them.
+// A list whose items carry two-state check boxes: a view of a check list
+// that its owner holds. The list box keeps the texts only to show them (and
+// for the accessibility tools that read them); every check is the model's.
 
 #include "base/CheckItems.h"
 #include "ui/Controls.h"
@@ -15,16 +16,13 @@ public:
     // The height of a row, and the side of its check box, in pixels.
     void SetItemHeight(int pixels);
 
-    const TCheckItems& Items() const { return items_; }
-    TCheckItems& Items() { return items_; }
-    // Shows the items anew after they were changed in place.
+    // The list shown; nullptr shows nothing. It must outlive the control or be
+    // taken away first.
+    void SetModel(ICheckList* model);
+    // Shows the model's items anew, all in one redraw.
     void Refresh();
-    // All items at once, shown in one redraw.
-    void SetItems(TCheckItems items);
-    void Clear();
-    int Count() const { return static_cast<int>(items_.size()); }
-    bool Checked(int index) const { return items_[static_cast<std::size_t>(index)].Checked; }
-    void SetChecked(int index, bool checked);
+    int Count() const { return model_ ? model_->Count() : 0; }
+    bool Checked(int index) const { return model_ && model_->Checked(index); }
     // -1 when none; setting it raises no OnClick.
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -41,8 +39,9 @@ public:
 
 private:
     void Toggle(int index);
+    void RedrawItem(int index);
 
-    TCheckItems items_;
+    ICheckList* model_ = nullptr;
     int itemHeight_ = 13;
 };
 

@@ -64,14 +64,15 @@ TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
     Put(L"junk.tvm", junk);
     Put(L"zero.tvm.tvm", junkWithNul);
 
-    TCheckItems list;
     {
-        TObjectHash categories(true);
-        LoadCategories(list, categories);
-        ASSERT_EQ(list.size(), 4u);
-        const auto* bigList = static_cast<const TEntryList*>(categories.GetItem("big"));
-        EXPECT_EQ(bigList->Entries.size(), bigLines);
-        SaveCategories(list, categories);
+        TCategoryFolder folder;
+        TLibrary library;
+        library.Load(folder);
+        ASSERT_EQ(library.Categories().Count(), 4);
+        ASSERT_EQ(library.Categories().Text(0), "big");
+        library.ShowEntriesOf(0);
+        EXPECT_EQ(library.Entries().Count(), static_cast<int>(bigLines));
+        library.Save(folder);
     }
     EXPECT_EQ(Get(L"big.tvm"), big);
     EXPECT_EQ(Get(L"long.tvm"), longLine);
@@ -90,14 +91,13 @@ TEST_F(CategoryFolderTest, AThousandCategories) {
     for (int i = 0; i < 1000; ++i)
         Put(L"k" + std::to_wstring(i) + L".tvm",
             std::string("text ").append(std::to_string(i)).append("\r\n"));
-    TCheckItems list;
-    TObjectHash categories(true);
-    LoadCategories(list, categories);
-    ASSERT_EQ(list.size(), 1000u);
-    EXPECT_EQ(list.front().Text, "k0");
-    EXPECT_EQ(static_cast<const TEntryList*>(categories.GetItem("k999"))->Entries[0].Text,
-              "text 999");
-    SaveCategories(list, categories);
+    TCategoryFolder folder;
+    TLibrary library;
+    library.Load(folder);
+    ASSERT_EQ(library.Categories().Count(), 1000);
+    EXPECT_EQ(library.Categories().Text(0), "k0");
+    EXPECT_EQ(library.ActiveList().back(), "text 999");
+    library.Save(folder);
     EXPECT_EQ(Get(L"k123.tvm"), "text 123\r\n");
 }
 
@@ -108,20 +108,22 @@ TEST_F(CategoryFolderTest, NamesOutsideTheCodePageLoadAndSave) {
     Put(L"z\x4E2D\x6587.tvm", "-\r\nZ\r\n");
     Put(L"\u0160t\u011Bst\u00ED.tvm", "S\r\n");
     Put(L"S\u00F8ren.tvm", "\xEF\xBB\xBFS\xC3\xB8ren\r\n");
-    TCheckItems list;
-    TObjectHash categories(true);
-    LoadCategories(list, categories);
+    TCategoryFolder folder;
+    TLibrary library;
+    library.Load(folder);
+    ICheckList& categories = library.Categories();
     std::vector<std::string> names;
-    for (const TCheckItem& item : list)
-        names.push_back(item.Text);
+    for (int i = 0; i < categories.Count(); ++i)
+        names.push_back(categories.Text(i));
     EXPECT_EQ(names,
               (std::vector<std::string>{"Alfa", "S\xC3\xB8ren", "\xC5\xA0t\xC4\x9Bst\xC3\xAD",
                                         "z\xE4\xB8\xAD\xE6\x96\x87"}));
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_FALSE(list[3].Checked);
-    list[3].Checked = true;
-    static_cast<TEntryList*>(categories.GetItem(list[1].Text))->Entries[0].Checked = false;
-    SaveCategories(list, categories);
+    ASSERT_EQ(categories.Count(), 4);
+    EXPECT_FALSE(categories.Checked(3));
+    categories.SetChecked(3, true);
+    library.ShowEntriesOf(1);
+    library.Entries().SetChecked(0, false);
+    library.Save(folder);
     EXPECT_EQ(Get(L"z\x4E2D\x6587.tvm"), "Z\r\n");
     EXPECT_EQ(Get(L"S\u00F8ren.tvm"), "\xEF\xBB\xBF-S\xC3\xB8ren\r\n");
     EXPECT_EQ(Get(L"\u0160t\u011Bst\u00ED.tvm"), "S\r\n");
@@ -129,11 +131,11 @@ TEST_F(CategoryFolderTest, NamesOutsideTheCodePageLoadAndSave) {
 
 TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
     Clean();
-    TCheckItems list{{"stale", true}};
-    TObjectHash categories(true);
-    LoadCategories(list, categories);
-    EXPECT_TRUE(list.empty());
-    SaveCategories(list, categories);
+    TCategoryFolder folder;
+    TLibrary library;
+    library.Load(folder);
+    EXPECT_EQ(library.Categories().Count(), 0);
+    library.Save(folder);
     EXPECT_EQ(GetFileAttributesW(folder_.c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
