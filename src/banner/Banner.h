@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-class TfmBanner : public ui::TForm, private TBannerWindow {
+class TfmBanner : public ui::TForm, public IBannerControl, private TBannerWindow {
 public:
     TfmBanner();
     ~TfmBanner() override;
@@ -21,14 +21,14 @@ public:
     bool CountsForTaskbar() const override { return placementOpen_; }
 
     // A show with these settings and its own copy of the list.
-    void StartShow(const TCycleSettings& settings, const TAffirmationList& list);
-    void StopShow() { Cycle.StopShow(); }
+    void StartShow(const TCycleSettings& settings, const TAffirmationList& list) override;
+    void StopShow() override { Cycle.StopShow(); }
     // Shows the banner at this opacity, as a preview.
-    void ApplyOpacity(std::int32_t opacity);
+    void ApplyOpacity(std::int32_t opacity) override;
     // The lettering the banner shows until a show brings its own.
     void ShowFont(const TFont& font) { ApplyFont(font); }
 
-    void BeginPlacement();
+    void BeginPlacement() override;
     void btnOKClick();
     void PanelMoveMouseDown(int x, int y);
     void PanelMoveMouseMove(int x, int y);

@@ -40,6 +40,18 @@ struct TCycleSettings {
 };
 TCycleSettings CycleSettingsOf(const TOptions& options);
 
+// What the control window asks of the banner, without knowing its window.
+class IBannerControl {
+public:
+    virtual void StartShow(const TCycleSettings& settings, const TAffirmationList& list) = 0;
+    virtual void StopShow() = 0;
+    virtual void ApplyOpacity(std::int32_t opacity) = 0;
+    virtual void BeginPlacement() = 0;
+
+protected:
+    ~IBannerControl() = default;
+};
+
 // What the banner window supplies to the cycle.
 class TBannerWindow {
 public:

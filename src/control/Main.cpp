@@ -1,11 +1,8 @@
 #include "control/Main.h"
 
-#include "banner/Banner.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "base/TextEncoding.h"
-#include "library/Affirmations.h"
-#include "settings/kvOptions.h"
 #include "ui/Application.h"
 #include "ui/Graphics.h"
 #include "version/VersionInfo.h"
@@ -99,6 +96,18 @@ UINT ShowControlWindowMessage() {
 TfmMain::TfmMain() : TForm(kFrame), TrayIcon(*this, kTrayIconId, kTrayMessage), saveTimer_(*this) {
     aExit = {"E&xit", 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
+}
+
+void TfmMain::Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
+                      std::function<void()> checkOtherLayouts) {
+    options_ = &options;
+    banner_ = &banner;
+    list_ = &list;
+    checkOtherLayouts_ = std::move(checkOtherLayouts);
+    // Shown already, from the icon while an error box of another window's
+    // creation waited: the first activation could not run without them.
+    if (IsWindowVisible(Handle()))
+        FirstActivate();
 }
 
 void TfmMain::CreateControls() {
@@ -240,7 +249,7 @@ void TfmMain::SettingsChanged() {
 
 void TfmMain::SaveSettingsNow() {
     saveTimer_.SetEnabled(false);
-    Options->Save();
+    options_->Save();
     TAVIMOR_TEST_EVENT(events::kSettingsSaved);
 }
 
@@ -256,7 +265,7 @@ void TfmMain::FormActivate() {
 }
 
 void TfmMain::FirstActivate() {
-    if (firstActivationDone_)
+    if (firstActivationDone_ || !options_)
         return;
     // Set before the steps: the hot key's message box gives the window a new
     // activation when it closes, which must find the work done.
@@ -272,13 +281,13 @@ void TfmMain::FirstActivate() {
     // Through the controls' own change behaviour: a value out of range comes
     // back bounded and is stored so.
     copyingOptions_ = true;
-    SetSampleFont(Options->BannerFont());
-    seInterval.SetValue(Options->Interval);
-    seFlash.SetValue(Options->Flash);
-    rgMethod.SetItemIndex(Options->Method);
-    rgAffirmationSelect.SetItemIndex(Options->Select);
-    rgPosition.SetItemIndex(Options->Position);
-    trackOpacity.SetPosition(Options->Opacity);
+    SetSampleFont(options_->BannerFont());
+    seInterval.SetValue(options_->Interval);
+    seFlash.SetValue(options_->Flash);
+    rgMethod.SetItemIndex(options_->Method);
+    rgAffirmationSelect.SetItemIndex(options_->Select);
+    rgPosition.SetItemIndex(options_->Position);
+    trackOpacity.SetPosition(options_->Opacity);
     copyingOptions_ = false;
 }
 
@@ -368,8 +377,8 @@ void TfmMain::TestDoor(unsigned door) {
         SendMessageW(Handle(), WM_NOTIFY, change.idFrom, reinterpret_cast<LPARAM>(&change));
         TestCheckLayout(Handle(), ("fmMain page " + std::to_string(i)).c_str(), Dpi());
     }
-    TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
-    TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
+    if (checkOtherLayouts_)
+        checkOtherLayouts_();
 }
 
 void TfmMain::ShowInFront() {
@@ -435,14 +444,14 @@ void TfmMain::aHideExecute() {
 // ---------------------------------------------------------------- the pages
 
 void TfmMain::btnStartClick() {
-    const TAffirmationList& list = fmAffirmations->GetActiveList();
+    const TAffirmationList& list = list_->GetActiveList();
     if (list.empty()) {
         ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen), L"Warning",
                                         MB_OK | MB_ICONWARNING);
         return;
     }
     TAVIMOR_TEST_EVENT(events::kShowStarted);
-    fmBanner->StartShow(CycleSettingsOf(*Options), list);
+    banner_->StartShow(CycleSettingsOf(*options_), list);
     // Stop first, so that the focus leaving Start lands on it.
     btnStop.SetEnabled(true);
     btnStart.SetEnabled(false);
@@ -451,7 +460,7 @@ void TfmMain::btnStartClick() {
 }
 
 void TfmMain::btnStopClick() {
-    fmBanner->StopShow();
+    banner_->StopShow();
     btnStart.SetEnabled(true);
     PageControl.SetEnabled(true);
     // Start, not Exit, takes the focus from Stop: an Enter after Stop starts
@@ -466,42 +475,42 @@ void TfmMain::btnFontClick() {
     chosen.Assign(sampleFont_);
     if (!ui::ExecuteFontDialog(Handle(), chosen))
         return;
-    Options->SetBannerFont(chosen);
+    options_->SetBannerFont(chosen);
     SetSampleFont(chosen);
     SettingsChanged();
 }
 
 void TfmMain::btnSetPositionClick() {
-    fmBanner->BeginPlacement();
+    banner_->BeginPlacement();
 }
 
 void TfmMain::Button1Click() {
-    fmAffirmations->Execute();
+    list_->Execute();
 }
 
 void TfmMain::seIntervalChange() {
-    Options->Interval = seInterval.Value();
+    options_->Interval = seInterval.Value();
     SettingsChanged();
 }
 
 void TfmMain::seFlashChange() {
-    Options->Flash = seFlash.Value();
+    options_->Flash = seFlash.Value();
     SettingsChanged();
 }
 
 void TfmMain::rgMethodClick() {
-    Options->Method = rgMethod.ItemIndex();
+    options_->Method = rgMethod.ItemIndex();
     SettingsChanged();
 }
 
 void TfmMain::rgAffirmationSelectClick() {
-    Options->Select = rgAffirmationSelect.ItemIndex();
+    options_->Select = rgAffirmationSelect.ItemIndex();
     SettingsChanged();
 }
 
 void TfmMain::rgPositionClick() {
     btnSetPosition.SetEnabled(rgPosition.ItemIndex() == bpCustom);
-    Options->Position = rgPosition.ItemIndex();
+    options_->Position = rgPosition.ItemIndex();
     SettingsChanged();
 }
 
@@ -510,7 +519,7 @@ void TfmMain::trackOpacityChange() {
     // activation must not show the banner.
     if (!trackOpacity.Focused())
         return;
-    Options->Opacity = trackOpacity.Position();
+    options_->Opacity = trackOpacity.Position();
     SettingsChanged();
-    fmBanner->ApplyOpacity(Options->Opacity);
+    banner_->ApplyOpacity(options_->Opacity);
 }

@@ -3,6 +3,9 @@
 // than closed; its settings pages write every change straight into the options.
 // It also keeps the notification icon and the Win+Space hot key.
 
+#include "banner/DisplayCycle.h"
+#include "library/Library.h"
+#include "settings/kvOptions.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Font.h"
@@ -11,6 +14,8 @@
 #include "ui/NotifyIcon.h"
 
 #include <shellapi.h>
+
+#include <functional>
 
 class TfmMain : public ui::TForm {
 public:
@@ -40,6 +45,11 @@ public:
     ui::TRadioGroup rgMethod;
     ui::TLabel Label3;
     ui::TTrackBar trackOpacity;
+
+    // The collaborators, given once by whoever creates the windows. The check
+    // of the others' layouts is the test build's.
+    void Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
+                 std::function<void()> checkOtherLayouts);
 
     // The start at sign-in: what the first activation does, without showing
     // the window, and the icon's tip instead of a box.
@@ -97,6 +107,10 @@ private:
     ui::UniqueBitmap exitPicture_;
     ui::TTimer saveTimer_;
     bool copyingOptions_ = false;
+    TOptions* options_ = nullptr;
+    IBannerControl* banner_ = nullptr;
+    IListChooser* list_ = nullptr;
+    std::function<void()> checkOtherLayouts_;
     bool quietStart_ = false;
 };
 

@@ -49,6 +49,8 @@ void TfmAffirmations::CreateControls() {
     lbAffirmations.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
     lbCategories.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
     lbCategories.OnClick = [this] { lbCategoriesClick(); };
+    lbCategories.SetModel(&Library.Categories());
+    lbAffirmations.SetModel(&Library.Entries());
     Label1.Create(*this, kLabel1);
     Label2.Create(*this, kLabel2);
     Arrange();
@@ -75,34 +77,27 @@ void TfmAffirmations::DpiChanged() {
 
 void TfmAffirmations::FormCreate() {
     TAVIMOR_TEST_EVENT(events::kListCreated);
-    Library = std::make_unique<TLibrary>();
     LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
     TAVIMOR_TEST_EVENT(events::kListDestroyed);
     SaveCategories();
-    lbCategories.SetModel(nullptr);
-    lbAffirmations.SetModel(nullptr);
-    Library.reset();
 }
 
 void TfmAffirmations::LoadCategories() {
     // What was read before an error is shown, and the error goes on up.
     struct Show {
-        TfmAffirmations& form;
-        ~Show() {
-            form.lbCategories.SetModel(&form.Library->Categories());
-            form.lbAffirmations.SetModel(&form.Library->Entries());
-        }
-    } show{*this};
+        ui::TCheckListBox& list;
+        ~Show() { list.Refresh(); }
+    } show{lbCategories};
     TCategoryFolder folder;
-    Library->Load(folder);
+    Library.Load(folder);
 }
 
 void TfmAffirmations::SaveCategories() {
     TCategoryFolder folder;
-    Library->Save(folder);
+    Library.Save(folder);
 }
 
 void TfmAffirmations::Execute() {
@@ -163,7 +158,7 @@ void TfmAffirmations::FormClose(ui::TCloseAction& action) {
 }
 
 void TfmAffirmations::ShowCategory() {
-    Library->ShowEntriesOf(lbCategories.ItemIndex());
+    Library.ShowEntriesOf(lbCategories.ItemIndex());
     lbAffirmations.Refresh();
 }
 
@@ -172,7 +167,7 @@ void TfmAffirmations::lbCategoriesClick() {
 }
 
 const TAffirmationList& TfmAffirmations::GetActiveList() {
-    return Library->ActiveList();
+    return Library.ActiveList();
 }
 
 LRESULT TfmAffirmations::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -10,15 +10,15 @@
 
 #include <memory>
 
-class TfmAffirmations : public ui::TForm {
+class TfmAffirmations : public ui::TForm, public IListChooser {
 public:
     TfmAffirmations();
 
     // Opens the window modally; returns when the user has closed it.
-    void Execute();
+    void Execute() override;
     // The same list object at every call, refilled from the checked
     // categories' checked entries.
-    const TAffirmationList& GetActiveList();
+    const TAffirmationList& GetActiveList() override;
     void ShowCategory();
 
     void LoadCategories();
@@ -44,7 +44,7 @@ private:
     void lbCategoriesClick();
     void Arrange();
 
-    std::unique_ptr<TLibrary> Library;
+    TLibrary Library;
     bool modal_ = false;
 };
 

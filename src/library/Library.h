@@ -24,6 +24,17 @@ public:
     virtual void Write(const std::string& name, const std::string& bytes) = 0;
 };
 
+// What the control window asks of the list window, without knowing its window.
+class IListChooser {
+public:
+    // Opens the list for the user's choice; returns when it is closed.
+    virtual void Execute() = 0;
+    virtual const TAffirmationList& GetActiveList() = 0;
+
+protected:
+    ~IListChooser() = default;
+};
+
 class TLibrary {
 public:
     TLibrary();
