@@ -193,10 +193,11 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     app.CreateForm(fmMain);
     app.CreateForm(fmBanner).ShowFont(Options->BannerFont());
     app.CreateForm(fmAffirmations);
-    fmMain->Connect(*Options, *fmBanner, *fmAffirmations, [] {
-        TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
-        TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
-    });
+    fmMain->Connect(
+        *Options, *fmBanner, *fmAffirmations, TestDelayMs("save", TControlPanel::kSaveDelayMs), [] {
+            TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
+            TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
+        });
 
     // The steps of the shutdown, each done once. The session may end while
     // one of them waits in an error box: the session end then runs the steps

@@ -9,4 +9,7 @@ void TestEvent(const char*) {}
 bool TestRefuses(const char*) {
     return false;
 }
+unsigned TestDelayMs(const char*, unsigned normal) {
+    return normal;
+}
 void TestCheckLayout(HWND__*, const char*, int) {}

@@ -26,6 +26,9 @@ void TestEvent(const char* what);
 // True when the test asks the named system call to be refused ("refuse <call>"
 // on a line of the same file), so that the program's answer to a refusal can be seen.
 bool TestRefuses(const char* call);
+// The length of the named wait: the given one, or another that the test asks
+// for ("delay <name> <ms>" on a line of the same file).
+unsigned TestDelayMs(const char* name, unsigned normal);
 // Logs every fault of a window's layout at its resolution, then "layout
 // checked <name>".
 struct HWND__;

@@ -20,8 +20,6 @@ constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand;
-// Settings reach their store this long after the last of a burst of changes.
-constexpr unsigned kSaveDelayMs = 1000;
 
 const char kTitlePrefix[] = "Tavimor ";
 const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
@@ -83,9 +81,6 @@ const ui::TControlSpec kSelect{8, 48, 169, 49, "Vybírat afirmace "};
 const ui::TControlSpec kMethod{8, 2, 241, 47, "Metoda"};
 const ui::TControlSpec kLabel3{9, 56, 0, 0, "Průhlednost"};
 const ui::TControlSpec kOpacity{3, 75, 255, 30, ""};
-
-constexpr ui::TSpinRange kIntervalRange{1, 300, 1};
-constexpr ui::TSpinRange kFlashRange{1, 300000, 10};
 } // namespace
 
 UINT ShowControlWindowMessage() {
@@ -99,10 +94,9 @@ TfmMain::TfmMain() : TForm(kFrame), TrayIcon(*this, kTrayIconId, kTrayMessage), 
 }
 
 void TfmMain::Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
-                      std::function<void()> checkOtherLayouts) {
-    options_ = &options;
-    banner_ = &banner;
-    list_ = &list;
+                      unsigned saveDelayMs, std::function<void()> checkOtherLayouts) {
+    IControlPanelView& view = *this;
+    panel_ = std::make_unique<TControlPanel>(view, options, banner, list, saveDelayMs);
     checkOtherLayouts_ = std::move(checkOtherLayouts);
     // Shown already, from the icon while an error box of another window's
     // creation waited: the first activation could not run without them.
@@ -154,10 +148,10 @@ void TfmMain::CreateControls() {
     rgPosition.OnClick = [this] { rgPositionClick(); };
 
     Label1.Create(TabSheet3, kLabel1);
-    seInterval.Create(TabSheet3, kInterval, kIntervalRange, 4);
+    seInterval.Create(TabSheet3, kInterval, TControlPanel::kIntervalRange, 4);
     seInterval.OnChange = [this] { seIntervalChange(); };
     Label2.Create(TabSheet3, kLabel2);
-    seFlash.Create(TabSheet3, kFlash, kFlashRange, 20);
+    seFlash.Create(TabSheet3, kFlash, TControlPanel::kFlashRange, 20);
     seFlash.OnChange = [this] { seFlashChange(); };
 
     rgAffirmationSelect.Create(TabSheet4, kSelect, {"Sekvenčně", "Náhodně"}, -1);
@@ -194,8 +188,7 @@ void TfmMain::FormCreate() {
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
     TrayIcon.SetTip(base::WideToAnsi(ui::Application->Title()));
-    saveTimer_.SetInterval(kSaveDelayMs);
-    saveTimer_.OnTimer = [this] { SaveSettingsNow(); };
+    saveTimer_.OnTimer = [this] { Panel().SaveDue(); };
     TrayIcon.Add();
     const NOTIFYICONDATAA& icon = TrayIcon.Data();
     TAVIMOR_TEST_EVENT((events::kTrayIconRecord + std::to_string(icon.cbSize) + " flags " +
@@ -238,19 +231,12 @@ void TfmMain::StartInNotificationArea() {
     TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
 }
 
-void TfmMain::SettingsChanged() {
-    // The user's own changes only; what the first activation copies in is
-    // what the store holds already, bounded.
-    if (copyingOptions_)
+void TfmMain::WaitToSave(unsigned milliseconds) {
+    saveTimer_.SetEnabled(false);
+    if (milliseconds == 0)
         return;
-    saveTimer_.SetEnabled(false);
+    saveTimer_.SetInterval(milliseconds);
     saveTimer_.SetEnabled(true);
-}
-
-void TfmMain::SaveSettingsNow() {
-    saveTimer_.SetEnabled(false);
-    options_->Save();
-    TAVIMOR_TEST_EVENT(events::kSettingsSaved);
 }
 
 void TfmMain::FormDestroy() {
@@ -265,30 +251,78 @@ void TfmMain::FormActivate() {
 }
 
 void TfmMain::FirstActivate() {
-    if (firstActivationDone_ || !options_)
-        return;
-    // Set before the steps: the hot key's message box gives the window a new
-    // activation when it closes, which must find the work done.
-    firstActivationDone_ = true;
-    TAVIMOR_TEST_EVENT(events::kMainFirstActivate);
+    if (panel_)
+        panel_->Activated();
+}
 
+void TfmMain::FirstActivationSteps() {
     std::string title = kTitlePrefix;
     title += AppVersion->VersionText();
     SetCaption(base::Utf8ToWide(title) + base::Utf8ToWide(kCreditSuffix));
-
     RegisterHotKeyOrFallback();
+}
 
-    // Through the controls' own change behaviour: a value out of range comes
-    // back bounded and is stored so.
-    copyingOptions_ = true;
-    SetSampleFont(options_->BannerFont());
-    seInterval.SetValue(options_->Interval);
-    seFlash.SetValue(options_->Flash);
-    rgMethod.SetItemIndex(options_->Method);
-    rgAffirmationSelect.SetItemIndex(options_->Select);
-    rgPosition.SetItemIndex(options_->Position);
-    trackOpacity.SetPosition(options_->Opacity);
-    copyingOptions_ = false;
+void TfmMain::ShowSetting(TSetting setting, std::int32_t value) {
+    switch (setting) {
+    case TSetting::Interval:
+        seInterval.SetValue(value);
+        break;
+    case TSetting::Flash:
+        seFlash.SetValue(value);
+        break;
+    case TSetting::Method:
+        rgMethod.SetItemIndex(value);
+        break;
+    case TSetting::Select:
+        rgAffirmationSelect.SetItemIndex(value);
+        break;
+    case TSetting::Position:
+        rgPosition.SetItemIndex(value);
+        break;
+    case TSetting::Opacity:
+        trackOpacity.SetPosition(value);
+        break;
+    }
+}
+
+void TfmMain::ShowSampleFont(const TFont& font) {
+    SetSampleFont(font);
+}
+
+void TfmMain::ShowRunState(bool showing) {
+    if (showing) {
+        // Stop first, so that the focus leaving Start lands on it.
+        btnStop.SetEnabled(true);
+        btnStart.SetEnabled(false);
+        PageControl.SetEnabled(false);
+        return;
+    }
+    btnStart.SetEnabled(true);
+    PageControl.SetEnabled(true);
+    // Start, not Exit, takes the focus from Stop: an Enter after Stop starts
+    // the show again and never ends the program.
+    if (GetFocus() == btnStop.Handle())
+        SetFocus(btnStart.Handle());
+    btnStop.SetEnabled(false);
+}
+
+void TfmMain::EnablePlacement(bool enabled) {
+    btnSetPosition.SetEnabled(enabled);
+}
+
+void TfmMain::WarnNothingChosen() {
+    ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen), L"Warning",
+                                    MB_OK | MB_ICONWARNING);
+}
+
+void TfmMain::HideWindow() {
+    Close();
+}
+
+TControlPanel& TfmMain::Panel() {
+    if (!panel_)
+        throw Exception("The control window is not connected");
+    return *panel_;
 }
 
 void TfmMain::FormClose(ui::TCloseAction& action) {
@@ -366,8 +400,8 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void TfmMain::TestDoor(unsigned door) {
     if (door != kDoorCheckLayout)
         return;
-    seInterval.SetValue(kIntervalRange.max);
-    seFlash.SetValue(kFlashRange.max);
+    seInterval.SetValue(TControlPanel::kIntervalRange.max);
+    seFlash.SetValue(TControlPanel::kFlashRange.max);
     const HWND tabs = PageControl.Handle();
     const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < pages; ++i) {
@@ -444,30 +478,11 @@ void TfmMain::aHideExecute() {
 // ---------------------------------------------------------------- the pages
 
 void TfmMain::btnStartClick() {
-    const TAffirmationList& list = list_->GetActiveList();
-    if (list.empty()) {
-        ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen), L"Warning",
-                                        MB_OK | MB_ICONWARNING);
-        return;
-    }
-    TAVIMOR_TEST_EVENT(events::kShowStarted);
-    banner_->StartShow(CycleSettingsOf(*options_), list);
-    // Stop first, so that the focus leaving Start lands on it.
-    btnStop.SetEnabled(true);
-    btnStart.SetEnabled(false);
-    PageControl.SetEnabled(false);
-    Close();
+    Panel().Start();
 }
 
 void TfmMain::btnStopClick() {
-    banner_->StopShow();
-    btnStart.SetEnabled(true);
-    PageControl.SetEnabled(true);
-    // Start, not Exit, takes the focus from Stop: an Enter after Stop starts
-    // the show again and never ends the program.
-    if (GetFocus() == btnStop.Handle())
-        SetFocus(btnStart.Handle());
-    btnStop.SetEnabled(false);
+    Panel().Stop();
 }
 
 void TfmMain::btnFontClick() {
@@ -475,51 +490,37 @@ void TfmMain::btnFontClick() {
     chosen.Assign(sampleFont_);
     if (!ui::ExecuteFontDialog(Handle(), chosen))
         return;
-    options_->SetBannerFont(chosen);
-    SetSampleFont(chosen);
-    SettingsChanged();
+    Panel().FontChosen(chosen);
 }
 
 void TfmMain::btnSetPositionClick() {
-    banner_->BeginPlacement();
+    Panel().PlaceBanner();
 }
 
 void TfmMain::Button1Click() {
-    list_->Execute();
+    Panel().ChooseList();
 }
 
 void TfmMain::seIntervalChange() {
-    options_->Interval = seInterval.Value();
-    SettingsChanged();
+    Panel().ValueChanged(TSetting::Interval, seInterval.Value());
 }
 
 void TfmMain::seFlashChange() {
-    options_->Flash = seFlash.Value();
-    SettingsChanged();
+    Panel().ValueChanged(TSetting::Flash, seFlash.Value());
 }
 
 void TfmMain::rgMethodClick() {
-    options_->Method = rgMethod.ItemIndex();
-    SettingsChanged();
+    Panel().ValueChanged(TSetting::Method, rgMethod.ItemIndex());
 }
 
 void TfmMain::rgAffirmationSelectClick() {
-    options_->Select = rgAffirmationSelect.ItemIndex();
-    SettingsChanged();
+    Panel().ValueChanged(TSetting::Select, rgAffirmationSelect.ItemIndex());
 }
 
 void TfmMain::rgPositionClick() {
-    btnSetPosition.SetEnabled(rgPosition.ItemIndex() == bpCustom);
-    options_->Position = rgPosition.ItemIndex();
-    SettingsChanged();
+    Panel().ValueChanged(TSetting::Position, rgPosition.ItemIndex());
 }
 
 void TfmMain::trackOpacityChange() {
-    // Only the user's own moves count; the program's setting at the first
-    // activation must not show the banner.
-    if (!trackOpacity.Focused())
-        return;
-    options_->Opacity = trackOpacity.Position();
-    SettingsChanged();
-    banner_->ApplyOpacity(options_->Opacity);
+    Panel().OpacityMoved(trackOpacity.Position(), trackOpacity.Focused());
 }

@@ -3,9 +3,7 @@
 // than closed; its settings pages write every change straight into the options.
 // It also keeps the notification icon and the Win+Space hot key.
 
-#include "banner/DisplayCycle.h"
-#include "library/Library.h"
-#include "settings/kvOptions.h"
+#include "control/ControlPanel.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Font.h"
@@ -16,8 +14,9 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <memory>
 
-class TfmMain : public ui::TForm {
+class TfmMain : public ui::TForm, private IControlPanelView {
 public:
     TfmMain();
 
@@ -49,7 +48,7 @@ public:
     // The collaborators, given once by whoever creates the windows. The check
     // of the others' layouts is the test build's.
     void Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
-                 std::function<void()> checkOtherLayouts);
+                 unsigned saveDelayMs, std::function<void()> checkOtherLayouts);
 
     // The start at sign-in: what the first activation does, without showing
     // the window, and the icon's tip instead of a box.
@@ -96,20 +95,21 @@ private:
     void SetSampleFont(const TFont& font);
     void RegisterHotKeyOrFallback();
     void TellInTrayTip(const char* note);
-    void SettingsChanged();
-    void SaveSettingsNow();
+    TControlPanel& Panel();
+    void ShowSetting(TSetting setting, std::int32_t value) override;
+    void ShowSampleFont(const TFont& font) override;
+    void ShowRunState(bool showing) override;
+    void EnablePlacement(bool enabled) override;
+    void FirstActivationSteps() override;
+    void WarnNothingChosen() override;
+    void HideWindow() override;
+    void WaitToSave(unsigned milliseconds) override;
     void TestDoor(unsigned door) override;
 
-    // The set-up of the first activation runs once, however often the window
-    // is activated.
-    bool firstActivationDone_ = false;
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
     ui::TTimer saveTimer_;
-    bool copyingOptions_ = false;
-    TOptions* options_ = nullptr;
-    IBannerControl* banner_ = nullptr;
-    IListChooser* list_ = nullptr;
+    std::unique_ptr<TControlPanel> panel_;
     std::function<void()> checkOtherLayouts_;
     bool quietStart_ = false;
 };

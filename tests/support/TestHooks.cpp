@@ -76,6 +76,16 @@ bool TestRefuses(const char* call) {
     return false;
 }
 
+// "delay <name> <ms>" gives the program's wait of that name another length,
+// so that a test which is not about the wait need not sit through it.
+unsigned TestDelayMs(const char* name, unsigned normal) {
+    const std::string prefix = std::string("delay ") + name + " ";
+    for (const std::string& line : FailEvents())
+        if (line.rfind(prefix, 0) == 0)
+            return static_cast<unsigned>(std::strtoul(line.c_str() + prefix.size(), nullptr, 10));
+    return normal;
+}
+
 bool TestBuild() {
     return true;
 }

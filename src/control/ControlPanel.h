@@ -1,0 +1,80 @@
+#pragma once
+// The control window's rules, apart from its controls: which setting each
+// control binds and within which bounds, the one-time copy of the stored
+// settings into the controls, which changes are the user's, the save a moment
+// after the last of them, and the run state that Start and Stop switch. The
+// window is its view: it lays out the controls and hands their events here.
+
+#include "banner/DisplayCycle.h"
+#include "library/Library.h"
+#include "settings/kvOptions.h"
+#include "ui/Font.h"
+#include "ui/SpinRules.h"
+
+#include <cstdint>
+
+enum class TSetting { Interval, Flash, Method, Select, Position, Opacity };
+
+class IControlPanelView {
+public:
+    // The control of a setting shows the value (-1: a radio group with no item
+    // selected). Its own change behaviour may report back, as a program change.
+    virtual void ShowSetting(TSetting setting, std::int32_t value) = 0;
+    virtual void ShowSampleFont(const TFont& font) = 0;
+    // Idle: Start usable, Stop not, the pages usable; Showing the reverse.
+    virtual void ShowRunState(bool showing) = 0;
+    virtual void EnablePlacement(bool enabled) = 0;
+    // The window's own steps of the first activation: its title and the hot key.
+    virtual void FirstActivationSteps() = 0;
+    virtual void WarnNothingChosen() = 0;
+    virtual void HideWindow() = 0;
+    // (Re)starts the wait after which SaveDue is to be called; 0 stops it.
+    virtual void WaitToSave(unsigned milliseconds) = 0;
+
+protected:
+    ~IControlPanelView() = default;
+};
+
+class TControlPanel {
+public:
+    static constexpr unsigned kSaveDelayMs = 1000;
+    static constexpr ui::TSpinRange kIntervalRange{1, 300, 1};
+    static constexpr ui::TSpinRange kFlashRange{1, 300000, 10};
+
+    TControlPanel(IControlPanelView& view, TOptions& options, IBannerControl& banner,
+                  IListChooser& list, unsigned saveDelayMs = kSaveDelayMs);
+
+    // At every activation; the set-up runs at the first only.
+    void Activated();
+    bool FirstActivationDone() const { return firstActivationDone_; }
+
+    // A control's value changed, by the user or by the program's copy.
+    void ValueChanged(TSetting setting, std::int32_t value);
+    // The opacity slider counts only while it has the keyboard focus.
+    void OpacityMoved(std::int32_t position, bool focused);
+    void FontChosen(const TFont& font);
+    // The wait after the last change is over.
+    void SaveDue();
+
+    void Start();
+    void Stop();
+    void ChooseList() { list_.Execute(); }
+    void PlaceBanner() { banner_.BeginPlacement(); }
+    bool Showing() const { return showing_; }
+
+private:
+    void Copy(TSetting setting, std::int32_t stored);
+    void Store(TSetting setting, std::int32_t value);
+    void UserChanged();
+
+    IControlPanelView& view_;
+    TOptions& options_;
+    IBannerControl& banner_;
+    IListChooser& list_;
+    const unsigned saveDelayMs_;
+    bool firstActivationDone_ = false;
+    // The program copies the stored settings in: the values it shows are
+    // stored back bounded, but ask for no save.
+    bool copying_ = false;
+    bool showing_ = false;
+};

@@ -1,0 +1,161 @@
+// The control window's rules on a view that records what it is told: the
+// first activation's copy with its bounds, the user's changes and their save,
+// and Start and Stop.
+#include "control/ControlPanel.h"
+
+#include "MemoryOptionsStore.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingView : IControlPanelView {
+    std::vector<std::string> calls;
+    std::map<TSetting, std::int32_t> shown;
+    bool placement = false;
+    bool showing = false;
+    unsigned waiting = 0;
+
+    void ShowSetting(TSetting setting, std::int32_t value) override {
+        shown[setting] = value;
+        calls.push_back("show");
+    }
+    void ShowSampleFont(const TFont& font) override { calls.push_back("font " + font.Name()); }
+    void ShowRunState(bool s) override { showing = s; }
+    void EnablePlacement(bool enabled) override { placement = enabled; }
+    void FirstActivationSteps() override { calls.push_back("steps"); }
+    void WarnNothingChosen() override { calls.push_back("warning"); }
+    void HideWindow() override { calls.push_back("hide"); }
+    void WaitToSave(unsigned ms) override { waiting = ms; }
+};
+
+struct RecordingBanner : IBannerControl {
+    std::vector<std::string> calls;
+    TCycleSettings started;
+    std::size_t texts = 0;
+    void StartShow(const TCycleSettings& settings, const TAffirmationList& list) override {
+        started = settings;
+        texts = list.size();
+        calls.push_back("start");
+    }
+    void StopShow() override { calls.push_back("stop"); }
+    void ApplyOpacity(std::int32_t opacity) override {
+        calls.push_back("opacity " + std::to_string(opacity));
+    }
+    void BeginPlacement() override { calls.push_back("place"); }
+};
+
+struct FixedList : IListChooser {
+    TAffirmationList texts;
+    void Execute() override {}
+    const TAffirmationList& GetActiveList() override { return texts; }
+};
+
+struct ControlPanelTest : ::testing::Test {
+    TMemoryOptionsStore store;
+    TOptions options{L"C:\\T\\Tavimor.exe", store};
+    RecordingView view;
+    RecordingBanner banner;
+    FixedList list;
+    TControlPanel panel{view, options, banner, list, 250};
+};
+
+TEST_F(ControlPanelTest, TheFirstActivationCopiesTheStoredSettingsBoundedOnceAndAsksNoSave) {
+    struct Case {
+        const char* what;
+        TSetting setting;
+        std::int32_t TOptions::*field;
+        std::int32_t stored, shown, after;
+    } cases[] = {
+        {"interval below", TSetting::Interval, &TOptions::Interval, 0, 1, 1},
+        {"interval above", TSetting::Interval, &TOptions::Interval, 1000, 300, 300},
+        {"flash above", TSetting::Flash, &TOptions::Flash, 500000, 300000, 300000},
+        {"flash inside", TSetting::Flash, &TOptions::Flash, 20, 20, 20},
+        {"method above", TSetting::Method, &TOptions::Method, 5, 1, 1},
+        {"select", TSetting::Select, &TOptions::Select, 1, 1, 1},
+        {"position above", TSetting::Position, &TOptions::Position, 3, 2, 2},
+        {"position below", TSetting::Position, &TOptions::Position, -1, -1, -1},
+        {"opacity above", TSetting::Opacity, &TOptions::Opacity, 300, 255, 300},
+        {"opacity below", TSetting::Opacity, &TOptions::Opacity, -4, 0, -4},
+    };
+    for (const Case& c : cases) {
+        TMemoryOptionsStore s;
+        TOptions o(L"C:\\T\\Tavimor.exe", s);
+        RecordingView v;
+        TControlPanel p(v, o, banner, list);
+        o.*c.field = c.stored;
+        p.Activated();
+        EXPECT_EQ(v.shown.at(c.setting), c.shown) << c.what;
+        EXPECT_EQ(o.*c.field, c.after) << c.what;
+        EXPECT_EQ(v.waiting, 0u) << c.what << ": the copy asks for no save";
+        EXPECT_EQ(v.placement, o.Position == bpCustom) << c.what;
+        ASSERT_GE(v.calls.size(), 2u);
+        EXPECT_EQ(v.calls[0], "steps") << "the title and the hot key come first";
+        EXPECT_EQ(v.calls[1], "font " + o.BannerFont().Name())
+            << "then the sample, then the values";
+        v.calls.clear();
+        p.Activated();
+        EXPECT_TRUE(v.calls.empty()) << "a second activation repeats nothing";
+    }
+    EXPECT_TRUE(banner.calls.empty()) << "the copy never shows the banner";
+}
+
+TEST_F(ControlPanelTest, TheUsersChangesAreStoredAsGivenAndSavedAfterTheWait) {
+    panel.Activated();
+    panel.ValueChanged(TSetting::Interval, 500);
+    EXPECT_EQ(options.Interval, 500) << "a typed value is stored unbounded";
+    EXPECT_EQ(view.waiting, 250u);
+    panel.ValueChanged(TSetting::Position, bpCustom);
+    EXPECT_TRUE(view.placement);
+    panel.ValueChanged(TSetting::Position, bpCenter);
+    EXPECT_FALSE(view.placement);
+    EXPECT_EQ(options.Position, bpCenter);
+
+    // The slider counts only while it has the focus, and then shows the banner.
+    panel.OpacityMoved(90, false);
+    EXPECT_NE(options.Opacity, 90);
+    EXPECT_TRUE(banner.calls.empty());
+    panel.OpacityMoved(90, true);
+    EXPECT_EQ(options.Opacity, 90);
+    EXPECT_EQ(banner.calls, std::vector<std::string>{"opacity 90"});
+
+    TFont font;
+    font.SetName("Tahoma");
+    panel.FontChosen(font);
+    EXPECT_EQ(options.BannerFont().Name(), "Tahoma");
+    EXPECT_EQ(view.calls.back(), "font Tahoma");
+
+    const int writes = store.writes;
+    panel.SaveDue();
+    EXPECT_EQ(view.waiting, 0u);
+    EXPECT_EQ(store.writes, writes + 1);
+    TOptions again(L"C:\\T\\Tavimor.exe", store);
+    again.Load();
+    EXPECT_EQ(again.Interval, 500);
+    EXPECT_EQ(again.Opacity, 90);
+}
+
+TEST_F(ControlPanelTest, StartNeedsAChosenTextAndStopReturnsToIdle) {
+    panel.Activated();
+    view.calls.clear();
+    panel.Start();
+    EXPECT_EQ(view.calls, std::vector<std::string>{"warning"});
+    EXPECT_FALSE(panel.Showing());
+    EXPECT_FALSE(view.showing);
+    EXPECT_TRUE(banner.calls.empty());
+
+    list.texts = {"A", "B"};
+    options.Interval = 7;
+    panel.Start();
+    EXPECT_TRUE(panel.Showing());
+    EXPECT_TRUE(view.showing);
+    EXPECT_EQ(view.calls.back(), "hide");
+    EXPECT_EQ(banner.texts, 2u);
+    EXPECT_EQ(banner.started.Interval, 7) << "the settings as they stand at Start";
+    panel.Stop();
+    EXPECT_FALSE(panel.Showing());
+    EXPECT_FALSE(view.showing);
+    EXPECT_EQ(banner.calls, (std::vector<std::string>{"start", "stop"}));
+}
+
+} // namespace
