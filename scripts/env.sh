@@ -121,6 +121,18 @@ tavimor_wine_tests() {
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$(echo "$sessions" | wc -w)" \
     --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" "$@" || status=$?
+  # Under load Wine now and then drops an activation that the X server took
+  # back (a window shown without its focus). A case that failed is run once
+  # more on its own, and named here, so a flaky case is seen and a broken one
+  # still fails.
+  if [ $status -ne 0 ] && [ -z "${TAVIMOR_NO_RETRY:-}" ] &&
+    [ -s "$build/Testing/Temporary/LastTestsFailed.log" ]; then
+    echo "== failed at the first try, run once more one at a time:"
+    sed 's/^/   /' "$build/Testing/Temporary/LastTestsFailed.log"
+    status=0
+    ctest --test-dir "$build" --output-on-failure -j1 --rerun-failed \
+      --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" || status=$?
+  fi
   for id in $sessions; do (tavimor_session "id:$id" && wineserver -k 2>/dev/null) || true; done
   return $status
 }

@@ -26,6 +26,9 @@ inline constexpr char kProcessEnding[] = "process ending";
 // A second start that woke the first copy and ends.
 inline constexpr char kAnotherCopyRuns[] = "another copy runs";
 
+// Input handled: every key and click the test sent before its fence key.
+inline constexpr char kInputFence[] = "input fence";
+
 // Errors shown, and what was stored.
 inline constexpr char kErrorBox[] = "error box";
 inline constexpr char kErrorDuringSessionEnd[] = "error during session end";

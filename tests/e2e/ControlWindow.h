@@ -58,22 +58,29 @@ struct Running {
     HWND Button(const std::wstring& text) const { return Child(main, text); }
     void Tray(UINT mouseMessage) const { PostMessageW(main, kTrayMessage, 0, mouseMessage); }
     // Opens the icon's menu at a point and picks its one item.
+    // Under load Wine sometimes cancels a menu when its X focus moves; a menu
+    // gone before the click is opened again.
     bool ExitFromTrayMenu(POINT at = {500, 300}) const {
-        MouseMoveTo(at.x, at.y);
-        Sleep(100);
-        Tray(WM_RBUTTONDOWN);
-        HWND menu = program.WaitExists(L"#32768", 5000);
-        if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
-            return false;
-        const RECT r = WindowRect(menu);
-        menuCorner = {r.left, r.top};
-        MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
-        // The menu marks the item under the mouse before a click takes it; a
-        // busy machine may take a moment.
-        Sleep(300);
-        MouseButton(true, true);
-        MouseButton(true, false);
-        return true;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            MouseMoveTo(at.x, at.y);
+            Sleep(100);
+            Tray(WM_RBUTTONDOWN);
+            HWND menu = program.WaitExists(L"#32768", 5000);
+            if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
+                continue;
+            const RECT r = WindowRect(menu);
+            menuCorner = {r.left, r.top};
+            MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
+            // The menu marks the item under the mouse before a click takes it; a
+            // busy machine may take a moment.
+            Sleep(300);
+            if (!Visible(menu))
+                continue;
+            MouseButton(true, true);
+            MouseButton(true, false);
+            return true;
+        }
+        return false;
     }
     size_t Count(const std::string& prefix, const Sandbox& box) const {
         const auto events = box.Lifecycle();

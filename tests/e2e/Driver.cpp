@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include "base/TestEvents.h"
+
 #include <commctrl.h>
 
 #include <sstream>
@@ -72,8 +74,9 @@ void Sandbox::WriteFile(const std::wstring& name, const std::string& bytes) cons
     WriteBytes(Path(name), bytes);
 }
 
-std::string Sandbox::ReadFile(const std::wstring& name) const {
-    HANDLE h = CreateFileW(Path(name).c_str(), GENERIC_READ,
+namespace {
+std::string ReadBytes(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     std::string bytes;
@@ -85,6 +88,11 @@ std::string Sandbox::ReadFile(const std::wstring& name) const {
         bytes.append(chunk, got);
     CloseHandle(h);
     return bytes;
+}
+} // namespace
+
+std::string Sandbox::ReadFile(const std::wstring& name) const {
+    return ReadBytes(Path(name));
 }
 
 bool Sandbox::Exists(const std::wstring& name) const {
@@ -98,7 +106,9 @@ std::vector<std::string> Sandbox::Lifecycle() const {
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        events.push_back(line);
+        // The fences are the tests' own marks, not the program's life.
+        if (line != events::kInputFence)
+            events.push_back(line);
     }
     return events;
 }
@@ -123,7 +133,17 @@ bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {
     }
 }
 
-Program::Program(const std::wstring& exePath, WORD showCommand, const std::wstring& arguments) {
+namespace {
+// The programs the test runs, to find the one in front for an input fence.
+std::vector<const Program*>& LivePrograms() {
+    static std::vector<const Program*> programs;
+    return programs;
+}
+} // namespace
+
+Program::Program(const std::wstring& exePath, WORD showCommand, const std::wstring& arguments)
+    : log_(exePath.substr(0, exePath.find_last_of(L'\\')) + L"\\lifecycle.log") {
+    LivePrograms().push_back(this);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
@@ -144,7 +164,17 @@ Program::Program(const std::wstring& exePath, WORD showCommand, const std::wstri
     }
 }
 
+std::size_t Program::InputFences() const {
+    const std::string log = ReadBytes(log_);
+    std::size_t count = 0;
+    const std::string line = std::string(events::kInputFence) + "\r\n";
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+        count += at == 0 || log[at - 1] == '\n';
+    return count;
+}
+
 Program::~Program() {
+    std::erase(LivePrograms(), this);
     if (Running()) {
         TerminateProcess(pi_.hProcess, 0xDEAD);
         WaitForSingleObject(pi_.hProcess, 5000);
@@ -478,13 +508,59 @@ void MouseButton(bool left, bool down) {
     SendInput(1, &in, sizeof in);
 }
 
+namespace {
+void Key(WORD vk, bool down) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    SendInput(1, &in, sizeof in);
+}
+
+constexpr DWORD kXRoundTripMs = 60;
+
+// Returns once the program in front has handled the input sent so far: it
+// logs the fence key, which comes after everything sent before it. With
+// another program in front there is no fence to wait on, and a while is
+// given instead.
+void Settle(DWORD otherwiseMs) {
+    // Keys go to the focus of the thread in front, or to its active window;
+    // with neither they go nowhere, and there is no fence.
+    const HWND foreground = GetForegroundWindow();
+    DWORD pid = 0;
+    const DWORD thread = GetWindowThreadProcessId(foreground, &pid);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const bool takesKeys = foreground && IsWindowVisible(foreground) &&
+                           GetGUIThreadInfo(thread, &info) && (info.hwndFocus || info.hwndActive);
+    const Program* front = nullptr;
+    for (const Program* p : LivePrograms())
+        if (takesKeys && p->Pid() == pid && p->Running())
+            front = p;
+    if (!front) {
+        Sleep(otherwiseMs);
+        return;
+    }
+    const std::size_t before = front->InputFences();
+    Key(VK_F24, true);
+    Key(VK_F24, false);
+    // A key that hid the window or moved the activation away leaves the
+    // fence with no window to go to, and the system drops it: after the time
+    // the old fixed wait gave, the input is taken as handled.
+    WaitFor([&] { return front->InputFences() > before; }, otherwiseMs + 200);
+    // What the input set off through the X server (focus and activation
+    // events that Wine turns into messages) comes back a moment later.
+    Sleep(kXRoundTripMs);
+}
+} // namespace
+
 void ClickAt(HWND window, POINT client) {
     ClientToScreen(window, &client);
     MouseMoveTo(client.x, client.y);
     Sleep(50);
     MouseButton(true, true);
     MouseButton(true, false);
-    Sleep(200);
+    Settle(200);
 }
 
 void ClickCheckBox(HWND listBox, int index) {
@@ -500,23 +576,12 @@ void Click(HWND window) {
     ClickAt(window, {r.right / 2, r.bottom / 2});
 }
 
-namespace {
-void Key(WORD vk, bool down) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
-    SendInput(1, &in, sizeof in);
-}
-} // namespace
-
 void Type(std::initializer_list<WORD> keys) {
     for (WORD k : keys) {
         Key(k, true);
         Key(k, false);
-        Sleep(30);
     }
-    Sleep(200);
+    Settle(200);
 }
 
 void Chord(std::initializer_list<WORD> keys) {
@@ -524,7 +589,7 @@ void Chord(std::initializer_list<WORD> keys) {
         Key(k, true);
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
         Key(*it, false);
-    Sleep(300);
+    Settle(300);
 }
 
 std::vector<HWND> Children(HWND parent, const wchar_t* className) {

@@ -78,7 +78,11 @@ public:
     // Exit code, or STILL_ACTIVE when the time ran out.
     DWORD WaitExit(DWORD timeoutMs = 15000) const;
 
+    // How many input fences the program has handled.
+    std::size_t InputFences() const;
+
 private:
+    std::wstring log_;
     PROCESS_INFORMATION pi_{};
 };
 

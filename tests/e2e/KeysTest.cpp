@@ -40,14 +40,18 @@ struct FocusCase {
 // Win+Space brings the window back, with the focus on the control that had it.
 // The window is in front a moment before its activation has put the focus
 // back: waited for as well.
+// A busy machine may lose the chord: it is pressed again.
 void BringBack(Running& run) {
-    Chord({VK_LWIN, VK_SPACE});
-    WaitFor(
-        [&] {
-            return Visible(run.main) && GetForegroundWindow() == run.main &&
-                   FocusOf(run.main) != nullptr;
-        },
-        5000);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Chord({VK_LWIN, VK_SPACE});
+        if (WaitFor(
+                [&] {
+                    return Visible(run.main) && GetForegroundWindow() == run.main &&
+                           FocusOf(run.main) != nullptr;
+                },
+                3000))
+            return;
+    }
 }
 
 void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* state) {

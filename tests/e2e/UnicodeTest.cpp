@@ -154,15 +154,18 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         SendMessageW(run.main, WM_CHANGEUISTATE,
                      MAKEWPARAM(UIS_SET, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
         const RECT frame = WindowRect(run.main);
+        // Still means the same over several looks: on a busy machine two
+        // looks in a row can fall between the painting of two controls.
         std::vector<COLORREF> previous;
+        int sameLooks = 0;
         ASSERT_TRUE(WaitFor([&] {
             const ScreenShot now(frame);
             const auto& p = now.Pixels();
             const bool drawn =
                 std::count(p.begin(), p.end(), p.front()) < static_cast<long>(p.size() / 2);
-            const bool still = drawn && p == previous;
+            sameLooks = drawn && p == previous ? sameLooks + 1 : 0;
             previous = p;
-            return still;
+            return sameLooks >= 8;
         }));
         const ScreenShot shot(frame);
         const std::wstring mine = ShotPath(codePage);

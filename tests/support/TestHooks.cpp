@@ -8,6 +8,7 @@
 #include "base/Exception.h"
 #include "base/Files.h"
 #include "base/Paths.h"
+#include "base/TestEvents.h"
 #include "ui/Win32.h"
 
 #include <cstdlib>
@@ -86,6 +87,32 @@ unsigned TestDelayMs(const char* name, unsigned normal) {
     return normal;
 }
 
+namespace {
+// The input fence: the tests press F24 after their input and wait for this
+// mark, which the thread's message retrieval logs once every key and click
+// before it has been handled (input is retrieved in the order it came).
+// Whichever loop retrieves it, ours, a box's or a menu's, the key goes no
+// further.
+LRESULT CALLBACK InputFence(int code, WPARAM removal, LPARAM message) {
+    if (code == HC_ACTION) {
+        MSG& msg = *reinterpret_cast<MSG*>(message);
+        const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                         msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+        if (key && msg.wParam == VK_F24) {
+            // A loop that looks before it takes (a menu's) sees nothing either.
+            if (removal == PM_REMOVE && (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP))
+                TestEvent(events::kInputFence);
+            msg.message = WM_NULL;
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+} // namespace
+
 bool TestBuild() {
+    // On every thread that asks, before its first window.
+    thread_local const bool fenced =
+        SetWindowsHookExW(WH_GETMESSAGE, InputFence, nullptr, GetCurrentThreadId()) != nullptr;
+    (void)fenced;
     return true;
 }
