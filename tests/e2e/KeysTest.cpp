@@ -66,6 +66,8 @@ void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* 
                 << what << ": the focus is where the case wants it";
             const std::wstring before = c.state ? c.state(run) : L"";
             Type({k.key});
+            // What the key set off through the X server (a focus that Wine
+            // moves back) comes a moment after the key is handled.
             Sleep(200);
             ASSERT_TRUE(run.program.Running()) << what;
             switch (k.outcome) {
@@ -128,6 +130,11 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
         Type({VK_ESCAPE}); // Esc in the list window closes it, and only it
         EXPECT_TRUE(WaitFor([&] { return !Visible(list); }, 3000));
         EXPECT_TRUE(Visible(r.main));
+        // The control window is active again, with the focus on the button
+        // that opened the list, before the next case puts it elsewhere.
+        const HWND opener = r.Button(L"Vybrat seznam ...");
+        WaitFor([&] { return GetForegroundWindow() == r.main && FocusOf(r.main) == opener; },
+                3000);
     };
     const std::vector<FocusCase> cases = {
         {"push button",
