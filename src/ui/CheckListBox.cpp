@@ -42,8 +42,14 @@ void TCheckListBox::Refresh() {
         chars += texts.back().size() + 1;
     }
     SendMessageW(Handle(), LB_INITSTORAGE, texts.size(), chars * sizeof(wchar_t));
+    // The lines go straight to the list box's own procedure: through the
+    // subclass chain every message looks up the window's properties, which
+    // under Wine is a round trip to its server and made a 2,000-line list
+    // take a fifth of a second.
+    const auto listProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Handle(), GCLP_WNDPROC));
     for (const std::wstring& text : texts)
-        SendMessageW(Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        CallWindowProcW(listProc, Handle(), LB_ADDSTRING, 0,
+                        reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }

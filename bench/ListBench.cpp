@@ -1,0 +1,119 @@
+// How long the list window's check list takes to show one category, from a
+// hundred lines to a megabyte, painted included, against reading the same
+// bytes from disk with a plain ReadFile, and against two floors: a bare list
+// box of the same styles filled with the same lines, and a list box without
+// data told only the count.
+#include "library/Library.h"
+#include "ui/Application.h"
+#include "ui/CheckListBox.h"
+#include "ui/Form.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Now() {
+    LARGE_INTEGER f, c;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+const ui::TFormSpec kSpec{L"TBenchList", "List", WS_OVERLAPPEDWINDOW, 0, 10, 10,
+                          352,           430,    COLOR_BTNFACE};
+
+class TBenchForm : public ui::TForm {
+public:
+    TBenchForm() : TForm(kSpec) {}
+    ui::TCheckListBox List;
+
+protected:
+    void CreateControls() override { List.Create(*this, {0, 0, 352, 430, ""}, 13); }
+};
+
+class OneCategory : public ICategoryStore {
+public:
+    explicit OneCategory(std::string bytes) : bytes_(std::move(bytes)) {}
+    std::vector<std::string> Names() override { return {"kategorie"}; }
+    std::string Read(const std::string&) override { return bytes_; }
+    void Write(const std::string&, const std::string&) override {}
+
+private:
+    std::string bytes_;
+};
+
+std::string ReadAll(const char* path) {
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    std::string bytes(GetFileSize(h, nullptr), '\0');
+    DWORD n = 0;
+    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+    CloseHandle(h);
+    return bytes;
+}
+
+} // namespace
+
+int main() {
+    ui::TApplication app(GetModuleHandleW(nullptr));
+    TBenchForm* form = nullptr;
+    app.CreateForm(form);
+    form->Show();
+    std::printf("%-7s %9s %11s %11s %11s %11s\n", "lines", "bytes", "plain read", "list shown",
+                "bare list", "no-data");
+    for (const std::size_t lines : {100u, 500u, 2000u, 36000u}) {
+        std::string bytes;
+        for (std::size_t l = 0; l < lines; ++l)
+            bytes += (l % 7 == 0 ? "-" : "") + std::string("Každý den je dobrý den ") +
+                     std::to_string(l) + "\r\n";
+        const char* path = "bench-category.tvm";
+        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD n = 0;
+        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
+        CloseHandle(h);
+        const double r0 = Now();
+        const std::string read = ReadAll(path);
+        const double plain = Now() - r0;
+
+        OneCategory store(read);
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        const double s0 = Now();
+        form->List.SetModel(&library.Entries());
+        RedrawWindow(form->List.Handle(), nullptr, nullptr, RDW_UPDATENOW);
+        const double shown = Now() - s0;
+        form->List.SetModel(nullptr);
+        // The same lines in a bare list box of the same styles, not subclassed.
+        HWND bare = CreateWindowExW(0, L"LISTBOX", L"",
+                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
+                                        LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                                    0, 0, 352, 430, form->Handle(), nullptr, nullptr, nullptr);
+        const double b0 = Now();
+        SendMessageW(bare, WM_SETREDRAW, FALSE, 0);
+        SendMessageW(bare, LB_INITSTORAGE, lines, bytes.size() * 2);
+        for (int i = 0; i < library.Entries().Count(); ++i)
+            SendMessageW(
+                bare, LB_ADDSTRING, 0,
+                reinterpret_cast<LPARAM>(base::Utf8ToWide(library.Entries().Text(i)).c_str()));
+        SendMessageW(bare, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(bare, nullptr, nullptr, RDW_UPDATENOW);
+        const double bareMs = Now() - b0;
+        DestroyWindow(bare);
+        HWND data = CreateWindowExW(0, L"LISTBOX", L"",
+                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
+                                        LBS_NODATA | LBS_NOINTEGRALHEIGHT,
+                                    0, 0, 352, 430, form->Handle(), nullptr, nullptr, nullptr);
+        const double d0 = Now();
+        SendMessageW(data, LB_SETCOUNT, lines, 0);
+        RedrawWindow(data, nullptr, nullptr, RDW_UPDATENOW);
+        const double dataMs = Now() - d0;
+        DestroyWindow(data);
+        std::printf("%-7zu %9zu %9.1fms %9.1fms %9.1fms %9.1fms\n", lines, bytes.size(), plain,
+                    shown, bareMs, dataMs);
+        DeleteFileA(path);
+    }
+    app.DestroyForms();
+    return 0;
+}
