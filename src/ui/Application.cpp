@@ -189,7 +189,7 @@ void TApplication::UpdateTaskbarButton() {
 }
 
 void TApplication::WindowGone(HWND hwnd) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    SetTargetOf(hwnd, nullptr);
     (void)handle_.release();
 }
 

@@ -89,7 +89,8 @@ private:
     };
     void Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal);
     void HandleMessage(MSG& msg);
-    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    template <class Target>
+    friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     void Bind(HWND hwnd) { handle_.reset(hwnd); }
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     LRESULT DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) override {

@@ -23,7 +23,7 @@ TControl::~TControl() {
 void TControl::WindowGone(HWND hwnd) {
     if (!ownClass_)
         UnsubclassWindow(hwnd);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    SetTargetOf(hwnd, nullptr);
     handle_ = nullptr;
 }
 
@@ -130,7 +130,7 @@ HWND NextTabStop(HWND root, HWND from, bool backwards, HWND skip) {
 
 namespace {
 TControl* ControlOf(HWND child) {
-    return child ? reinterpret_cast<TControl*>(GetWindowLongPtrW(child, GWLP_USERDATA)) : nullptr;
+    return child ? dynamic_cast<TControl*>(TargetOf(child)) : nullptr;
 }
 } // namespace
 

@@ -66,12 +66,11 @@ protected:
     void CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
                      const TControlSpec& spec, DWORD exStyle = 0);
     // Routes the parts' notifications to this control as well.
-    void Claim(HWND part) {
-        SetWindowLongPtrW(part, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
+    void Claim(HWND part) { SetTargetOf(part, this); }
 
 private:
-    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    template <class Target>
+    friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     void Bind(HWND hwnd) {
         handle_ = hwnd;
         ownClass_ = true;

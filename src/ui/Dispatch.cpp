@@ -8,12 +8,12 @@ namespace ui {
 
 namespace {
 LRESULT CALLBACK SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
-                               DWORD_PTR target) {
+                               DWORD_PTR target) noexcept {
     return Dispatch(*reinterpret_cast<TWindowTarget*>(target), hwnd, msg, wp, lp);
 }
 } // namespace
 
-LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     if (msg == WM_NCDESTROY) {
         // Let go first: what the default does with the last message must not
         // reach the object any more.

@@ -24,21 +24,32 @@ protected:
     ~TWindowTarget() = default;
 };
 
+// The one rule for a window's user-data slot in the window layer: it holds the
+// TWindowTarget of the window's object (for a control's part, the control's),
+// or null once the object has let go. Whoever needs a more specific kind asks
+// with dynamic_cast, so no slot is read as a kind it does not hold.
+inline void SetTargetOf(HWND hwnd, TWindowTarget* target) {
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(target));
+}
+inline TWindowTarget* TargetOf(HWND hwnd) {
+    return reinterpret_cast<TWindowTarget*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+}
+
 // Delivers one message inside the guard; a message whose handler failed
-// answers 0.
-LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+// answers 0. Nothing escapes into the system's code that called the procedure.
+LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept;
 
 // The procedure of every window class of ours: the object given as the
 // creation parameter is bound at WM_NCCREATE, before any other message can
 // reach it, and found again through the window's user data.
 template <class Target>
-LRESULT CALLBACK BoundWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+LRESULT CALLBACK BoundWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
     if (msg == WM_NCCREATE) {
         auto* bound = static_cast<Target*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(bound));
+        SetTargetOf(hwnd, bound);
         bound->Bind(hwnd);
     }
-    auto* target = reinterpret_cast<Target*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    TWindowTarget* target = TargetOf(hwnd);
     return target ? Dispatch(*target, hwnd, msg, wp, lp) : DefWindowProcW(hwnd, msg, wp, lp);
 }
 

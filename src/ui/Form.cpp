@@ -374,7 +374,7 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void TForm::WindowGone(HWND hwnd) {
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    SetTargetOf(hwnd, nullptr);
     (void)handle_.release();
 }
 

@@ -115,7 +115,8 @@ protected:
     }
 
 private:
-    template <class Target> friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM);
+    template <class Target>
+    friend LRESULT CALLBACK BoundWindowProc(HWND, UINT, WPARAM, LPARAM) noexcept;
     void Bind(HWND hwnd) { handle_.reset(hwnd); }
     void WindowGone(HWND hwnd) override;
     void RegisterClassOnce() const;
