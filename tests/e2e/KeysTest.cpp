@@ -133,8 +133,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
         // The control window is active again, with the focus on the button
         // that opened the list, before the next case puts it elsewhere.
         const HWND opener = r.Button(L"Vybrat seznam ...");
-        WaitFor([&] { return GetForegroundWindow() == r.main && FocusOf(r.main) == opener; },
-                3000);
+        WaitFor([&] { return GetForegroundWindow() == r.main && FocusOf(r.main) == opener; }, 3000);
     };
     const std::vector<FocusCase> cases = {
         {"push button",
