@@ -599,7 +599,12 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
         run.ShowPage(c.page);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.Button(c.button)); })) << c.what;
         Click(run.Button(c.button));
-        ASSERT_TRUE(run.program.WaitVisible(c.windowClass)) << c.what;
+        const HWND modal = run.program.WaitVisible(c.windowClass);
+        ASSERT_TRUE(modal) << c.what;
+        // Active first: the X server's word on the new window's focus, coming
+        // after the menu opened, would make Wine cancel the menu.
+        WaitFor([&] { return GetForegroundWindow() == modal; }, 5000);
+        Sleep(200);
         ASSERT_TRUE(run.ExitFromTrayMenu()) << c.what;
         EXPECT_EQ(run.program.WaitExit(), 0u) << c.what;
         EXPECT_EQ(run.Count(events::kListDestroyed, box), 1u) << c.what << ": categories saved";

@@ -139,6 +139,8 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
         SettingsKeyGuard key;
         Sandbox box;
         box.InstallProgram();
+        // The save itself is the subject, not its wait of a second.
+        box.WriteFile(L"fail-events.txt", "delay save 100\r\n");
         WriteSettingsValue(REG_SZ, WithInterval(7) + '\0');
         std::string old = kDefaultFile;
         old[192] = '\x09';
@@ -154,8 +156,9 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
         Click(run.Spin(0));
         Type({VK_END, VK_BACK, '8'});
         if (!forGood) {
-            // Let go within the program's two seconds of retries.
-            Sleep(1500);
+            // Let go within the program's two seconds of retries, which
+            // began a tenth of a second after the key.
+            Sleep(700);
             CloseHandle(held);
             EXPECT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 1; }, 8000));
             EXPECT_EQ(run.Count(events::kErrorBox, box), 0u);
