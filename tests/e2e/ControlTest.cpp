@@ -605,8 +605,16 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
         // after the menu opened, would make Wine cancel the menu.
         WaitFor([&] { return GetForegroundWindow() == modal; }, 5000);
         Sleep(200);
-        ASSERT_TRUE(run.ExitFromTrayMenu()) << c.what;
-        EXPECT_EQ(run.program.WaitExit(), 0u) << c.what;
+        // A click that Wine gave to a menu it was cancelling is lost; the user
+        // would pick Exit again.
+        DWORD code = STILL_ACTIVE;
+        for (int attempt = 0; attempt < 3 && code == STILL_ACTIVE; ++attempt) {
+            // A program already on its way out opens no menu any more.
+            const bool picked = run.ExitFromTrayMenu();
+            ASSERT_TRUE(picked || attempt > 0) << c.what;
+            code = run.program.WaitExit(attempt == 2 ? 15000 : 5000);
+        }
+        EXPECT_EQ(code, 0u) << c.what;
         EXPECT_EQ(run.Count(events::kListDestroyed, box), 1u) << c.what << ": categories saved";
         EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "A") << c.what << ": unchanged, not written";
         EXPECT_EQ(StoredEntry("Interval"), "4") << c.what << ": settings written";
