@@ -46,7 +46,7 @@ std::string Joined(const TAffirmationList& list) {
     return out;
 }
 
-TEST(LibraryTest, ChecksInEitherListDecideTheActiveListAndOnlyChangedFilesAreWritten) {
+TEST(LibraryCoreTest, ChecksInEitherListDecideTheActiveListAndOnlyChangedFilesAreWritten) {
     MemoryStore store = Store({{"a", "A1\r\nA2\r\n"}, {"b", "-\r\nB1\r\n"}, {"c", "Same\nSame\n"}});
     TLibrary library;
     library.Load(store);
@@ -86,7 +86,7 @@ TEST(LibraryTest, ChecksInEitherListDecideTheActiveListAndOnlyChangedFilesAreWri
     EXPECT_TRUE(store.written.empty());
 }
 
-TEST(LibraryTest, AFileThatFailsCostsNoOtherAndIsToldInOneMessage) {
+TEST(LibraryCoreTest, AFileThatFailsCostsNoOtherAndIsToldInOneMessage) {
     MemoryStore store = Store({{"a", "A\r\n"}, {"bad", "X\r\n"}, {"c", "C\r\n"}, {"d", "D\r\n"}});
     store.unreadable = {"bad"};
     TLibrary library;
@@ -121,7 +121,7 @@ TEST(LibraryTest, AFileThatFailsCostsNoOtherAndIsToldInOneMessage) {
     EXPECT_EQ(store.written, (std::vector<std::string>{"a", "d"}));
 }
 
-TEST(LibraryTest, ACategoryReadInPartIsNeverWrittenAndReloadStartsAfresh) {
+TEST(LibraryCoreTest, ACategoryReadInPartIsNeverWrittenAndReloadStartsAfresh) {
     MemoryStore store;
     store.order = {"cut", "cut"}; // a name given twice is one category
     store.files["cut"] = std::string("A\r\n\0B\r\n", 7);
