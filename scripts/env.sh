@@ -111,13 +111,18 @@ tavimor_wine_tests() {
   tavimor_display
   sessions=$(grep -o '"id": *"[0-9]*"' "$TAVIMOR_ROOT/tests/wine-sessions.json" | grep -o '[0-9]\+')
   for id in $sessions; do [ "$id" = 0 ] || tavimor_extra_session "$id"; done
+  # The sessions are independent: each is started and warmed up at once.
+  # Only these are waited for; the X servers run on in the background.
+  local warming=()
   for id in $sessions; do
     (
       tavimor_session "id:$id"
       wineserver -p
       LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
-    )
+    ) &
+    warming+=($!)
   done
+  wait "${warming[@]}"
   local status=0
   ctest --test-dir "$build" --output-on-failure -j"$(echo "$sessions" | wc -w)" \
     --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" "$@" || status=$?
