@@ -1,6 +1,7 @@
 // A library of <files> category files of <lines> lines each, beside this
 // program: loading, building the active list and saving, against reading and
 // writing the same bytes with plain ReadFile and WriteFile.
+#include "PlainFiles.h"
 #include "library/CategoryFiles.h"
 #include "ui/Win32.h"
 
@@ -9,34 +10,6 @@
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-void WriteAll(const std::string& path, const std::string& bytes) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    DWORD n = 0;
-    WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
-}
-
-std::string ReadAll(const std::string& path) {
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                           nullptr);
-    std::string bytes(GetFileSize(h, nullptr), '\0');
-    DWORD n = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
-    return bytes;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     const int files = argc > 1 ? atoi(argv[1]) : 1000;

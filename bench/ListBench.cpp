@@ -3,6 +3,7 @@
 // bytes from disk with a plain ReadFile, and against two floors: a bare list
 // box of the same styles filled with the same lines, and a list box without
 // data told only the count.
+#include "PlainFiles.h"
 #include "library/Library.h"
 #include "ui/Application.h"
 #include "ui/CheckListBox.h"
@@ -13,13 +14,6 @@
 #include <vector>
 
 namespace {
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 const ui::TFormSpec kSpec{L"TBenchList", "List", WS_OVERLAPPEDWINDOW, 0, 10, 10,
                           352,           430,    COLOR_BTNFACE};
@@ -44,15 +38,6 @@ private:
     std::string bytes_;
 };
 
-std::string ReadAll(const char* path) {
-    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    std::string bytes(GetFileSize(h, nullptr), '\0');
-    DWORD n = 0;
-    ReadFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-    CloseHandle(h);
-    return bytes;
-}
-
 } // namespace
 
 int main() {
@@ -67,11 +52,8 @@ int main() {
         for (std::size_t l = 0; l < lines; ++l)
             bytes += (l % 7 == 0 ? "-" : "") + std::string("Každý den je dobrý den ") +
                      std::to_string(l) + "\r\n";
-        const char* path = "bench-category.tvm";
-        HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        DWORD n = 0;
-        WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr);
-        CloseHandle(h);
+        const std::string path = "bench-category.tvm";
+        WriteAll(path, bytes);
         const double r0 = Now();
         const std::string read = ReadAll(path);
         const double plain = Now() - r0;
@@ -85,11 +67,14 @@ int main() {
         RedrawWindow(form->List.Handle(), nullptr, nullptr, RDW_UPDATENOW);
         const double shown = Now() - s0;
         form->List.SetModel(nullptr);
+        const auto listBox = [&](DWORD style) {
+            return CreateWindowExW(0, L"LISTBOX", L"",
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
+                                       LBS_NOINTEGRALHEIGHT | style,
+                                   0, 0, 352, 430, form->Handle(), nullptr, nullptr, nullptr);
+        };
         // The same lines in a bare list box of the same styles, not subclassed.
-        HWND bare = CreateWindowExW(0, L"LISTBOX", L"",
-                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
-                                        LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
-                                    0, 0, 352, 430, form->Handle(), nullptr, nullptr, nullptr);
+        HWND bare = listBox(LBS_HASSTRINGS);
         const double b0 = Now();
         SendMessageW(bare, WM_SETREDRAW, FALSE, 0);
         SendMessageW(bare, LB_INITSTORAGE, lines, bytes.size() * 2);
@@ -101,10 +86,7 @@ int main() {
         RedrawWindow(bare, nullptr, nullptr, RDW_UPDATENOW);
         const double bareMs = Now() - b0;
         DestroyWindow(bare);
-        HWND data = CreateWindowExW(0, L"LISTBOX", L"",
-                                    WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWFIXED |
-                                        LBS_NODATA | LBS_NOINTEGRALHEIGHT,
-                                    0, 0, 352, 430, form->Handle(), nullptr, nullptr, nullptr);
+        HWND data = listBox(LBS_NODATA);
         const double d0 = Now();
         SendMessageW(data, LB_SETCOUNT, lines, 0);
         RedrawWindow(data, nullptr, nullptr, RDW_UPDATENOW);
@@ -112,7 +94,7 @@ int main() {
         DestroyWindow(data);
         std::printf("%-7zu %9zu %9.1fms %9.1fms %9.1fms %9.1fms\n", lines, bytes.size(), plain,
                     shown, bareMs, dataMs);
-        DeleteFileA(path);
+        DeleteFileA(path.c_str());
     }
     app.DestroyForms();
     return 0;

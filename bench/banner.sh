@@ -10,13 +10,7 @@ flashes=${1:-200}
 seconds=${2:-60}
 bash scripts/setup.sh
 source scripts/env.sh
-cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
-cmake --build "$TAVIMOR_BUILD/win64" -j2 --target TavimorTest BannerBench BareTimer >/dev/null
-tavimor_prefix
-tavimor_display
-stage=$TAVIMOR_BUILD/bench-banner
-rm -rf "$stage"
-mkdir -p "$stage"
+tavimor_bench_stage bench-banner TavimorTest BannerBench BareTimer
 cp "$TAVIMOR_BUILD/win64/bin/TavimorTest.exe" "$stage/Tavimor.exe"
 cp "$TAVIMOR_BUILD/win64/bin/BannerBench.exe" "$TAVIMOR_BUILD/win64/bin/BareTimer.exe" "$stage/"
 printf 'A\r\nB\r\nC\r\n' > "$stage/active-list.txt"

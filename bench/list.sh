@@ -6,13 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 source scripts/env.sh
-cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
-cmake --build "$TAVIMOR_BUILD/win64" -j2 --target ListBench >/dev/null
-tavimor_prefix
-tavimor_display
-stage=$TAVIMOR_BUILD/bench-list
-rm -rf "$stage"
-mkdir -p "$stage"
+tavimor_bench_stage bench-list ListBench
 cp "$TAVIMOR_BUILD/win64/bin/ListBench.exe" "$stage/"
 cd "$stage"
 LC_ALL=cs_CZ.UTF-8 wine ListBench.exe 2>/dev/null | tr -d '\r'

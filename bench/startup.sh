@@ -7,13 +7,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-15}
 bash scripts/setup.sh
 source scripts/env.sh
-cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
-cmake --build "$TAVIMOR_BUILD/win64" -j2 --target Tavimor BenchMinimal FirstWindow >/dev/null
-tavimor_prefix
-tavimor_display
-stage=$TAVIMOR_BUILD/bench
-rm -rf "$stage"
-mkdir -p "$stage"
+tavimor_bench_stage bench Tavimor BenchMinimal FirstWindow
 bin=$TAVIMOR_BUILD/win64/bin
 cp "$bin/Tavimor.exe" "$bin/BenchMinimal.exe" "$bin/FirstWindow.exe" "$stage/"
 cp -r samples/Afirmace "$stage/"

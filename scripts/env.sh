@@ -141,3 +141,17 @@ tavimor_wine_tests() {
   for id in $sessions; do (tavimor_session "id:$id" && wineserver -k 2>/dev/null) || true; done
   return $status
 }
+
+# A benchmark's preparation: its targets built in the Windows tree, the Wine
+# prefix and a display ready, and $stage an empty folder of the given name.
+tavimor_bench_stage() {
+  local name=$1
+  shift
+  cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
+  cmake --build "$TAVIMOR_BUILD/win64" -j2 --target "$@" >/dev/null
+  tavimor_prefix
+  tavimor_display
+  stage=$TAVIMOR_BUILD/$name
+  rm -rf "$stage"
+  mkdir -p "$stage"
+}

@@ -3,6 +3,8 @@
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 
+#include <algorithm>
+
 namespace {
 // The items of each radio group, in the order of the option's values.
 std::int32_t LastItem(TSetting setting) {

@@ -46,7 +46,6 @@ public:
 
     // At every activation; the set-up runs at the first only.
     void Activated();
-    bool FirstActivationDone() const { return firstActivationDone_; }
 
     // A control's value changed, by the user or by the program's copy.
     void ValueChanged(TSetting setting, std::int32_t value);
