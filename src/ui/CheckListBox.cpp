@@ -74,13 +74,12 @@ void TCheckListBox::Command(WORD code, HWND) {
         OnClick();
 }
 
+// The user's toggle goes to the model, which holds every check mark.
 void TCheckListBox::Toggle(int index) {
     if (index < 0 || index >= Count())
         return;
     model_->SetChecked(index, !model_->Checked(index));
     RedrawItem(index);
-    if (OnClickCheck)
-        OnClickCheck(index);
 }
 
 bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {

@@ -29,8 +29,6 @@ public:
 
     // A selection by the user, by mouse or keyboard.
     std::function<void()> OnClick;
-    // The user toggled the box of the item at this index.
-    std::function<void(int)> OnClickCheck;
 
     void Command(WORD code, HWND sender) override;
     bool DrawItem(const DRAWITEMSTRUCT& item) override;
