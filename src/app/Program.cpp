@@ -96,22 +96,46 @@ public:
 
     // Asks the copy that runs to show its control window, as its icon would.
     static void WakeTheFirst() {
-        EnumWindows(
-            [](HWND window, LPARAM) -> BOOL {
-                wchar_t cls[16] = L"";
-                GetClassNameW(window, cls, 16);
-                DWORD pid = 0;
-                GetWindowThreadProcessId(window, &pid);
-                if (lstrcmpW(cls, L"TfmMain") != 0 || pid == GetCurrentProcessId() ||
-                    !SameExecutable(pid))
-                    return TRUE;
-                // This start came from the user, so it may pass the
-                // foreground on to the copy that answers.
-                AllowSetForegroundWindow(pid);
-                PostMessageW(window, ShowControlWindowMessage(), 0, 0);
-                return FALSE;
-            },
-            0);
+        DWORD pid = 0;
+        if (const HWND window = FindTheFirst(pid)) {
+            // This start came from the user, so it may pass the foreground
+            // on to the copy that answers.
+            AllowSetForegroundWindow(pid);
+            PostMessageW(window, ShowControlWindowMessage(), 0, 0);
+        }
+    }
+
+    // "/exit": asks the copy that runs to end as at sign-out, through the
+    // same message as a second start, and waits a bounded time for its
+    // process to be gone. Its exit code (0: it stored everything), or why
+    // it could not be ended.
+    static DWORD EndTheFirst() {
+        constexpr ULONGLONG kWaitMs = 30000;
+        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+        DWORD pid = 0;
+        HWND window = FindTheFirst(pid);
+        // A copy that is starting holds its mutex before its window exists.
+        while (!window && GetTickCount64() < deadline) {
+            Sleep(50);
+            window = FindTheFirst(pid);
+        }
+        if (!window)
+            return ERROR_TIMEOUT;
+        // Opened before it is asked, so its exit code is read from it and
+        // not from a process that took its id afterwards.
+        const base::UniqueHandle process(
+            OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
+        if (!process)
+            return GetLastError();
+        if (!PostMessageW(window, ShowControlWindowMessage(), kEndAsAtSignOut, 0))
+            return GetLastError();
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
+        if (WaitForSingleObject(process.get(), left) != WAIT_OBJECT_0)
+            return ERROR_TIMEOUT;
+        DWORD code = ERROR_TIMEOUT;
+        GetExitCodeProcess(process.get(), &code);
+        return code;
     }
 
 private:
@@ -138,6 +162,29 @@ private:
 
     static std::wstring ExecutableIdentity() { return IdentityOf(base::ExeNameWide()); }
 
+    // The control window of the other copy of this executable file.
+    static HWND FindTheFirst(DWORD& pid) {
+        struct TFound {
+            HWND window = nullptr;
+            DWORD pid = 0;
+        } found;
+        EnumWindows(
+            [](HWND window, LPARAM param) -> BOOL {
+                wchar_t cls[16] = L"";
+                GetClassNameW(window, cls, 16);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (lstrcmpW(cls, L"TfmMain") != 0 || owner == GetCurrentProcessId() ||
+                    !SameExecutable(owner))
+                    return TRUE;
+                *reinterpret_cast<TFound*>(param) = {window, owner};
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        pid = found.pid;
+        return found.window;
+    }
+
     static bool SameExecutable(DWORD pid) {
         const base::UniqueHandle process(
             OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
@@ -155,16 +202,18 @@ private:
     bool first_ = true;
 };
 
-// The installer's sign-in entry starts the program with "/tray": into the
-// notification area only, no window, no focus taken, no box.
-bool StartsInNotificationArea() {
+// The switches of the command line: "/tray", which the installer's sign-in
+// entry gives (into the notification area only: no window, no focus taken, no
+// box), and "/exit", which the installer gives before it replaces or removes
+// the program.
+bool HasSwitch(const wchar_t* name) {
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
-    bool tray = false;
+    bool found = false;
     for (int i = 1; args && i < count; ++i)
-        tray = tray || CompareStringOrdinal(args[i], -1, L"/tray", -1, TRUE) == CSTR_EQUAL;
+        found = found || CompareStringOrdinal(args[i], -1, name, -1, TRUE) == CSTR_EQUAL;
     LocalFree(args);
-    return tray;
+    return found;
 }
 
 } // namespace
@@ -172,6 +221,9 @@ bool StartsInNotificationArea() {
 int RunProgram(HINSTANCE instance, int showCommand) {
     base::LoadLibrariesFromSystemFolderOnly();
     const TSingleInstance instanceGuard;
+    if (HasSwitch(L"/exit"))
+        return static_cast<int>(instanceGuard.First() ? ERROR_NOT_FOUND
+                                                      : TSingleInstance::EndTheFirst());
     if (!instanceGuard.First()) {
         TAVIMOR_TEST_EVENT(events::kAnotherCopyRuns);
         TSingleInstance::WakeTheFirst();
@@ -225,7 +277,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         ExitProcess(static_cast<UINT>(exitCode));
     });
 
-    if (StartsInNotificationArea())
+    if (HasSwitch(L"/tray"))
         fmMain->StartInNotificationArea();
     else
         app.ShowMainForm(showCommand);

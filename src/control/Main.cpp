@@ -376,8 +376,12 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (TrayIcon.TaskbarCreated(msg))
         return 0;
     if (msg == ShowControlWindowMessage()) {
-        // The program was started once more: this copy answers for it.
-        ShowInFront();
+        // The program was started once more: this copy answers for it. An
+        // installer about to replace it asks it to end and save everything.
+        if (wp == kEndAsAtSignOut)
+            ui::Application->EndSession();
+        else
+            ShowInFront();
         return 0;
     }
     switch (msg) {

@@ -116,5 +116,7 @@ private:
 
 extern TfmMain* fmMain;
 
-// Asks a running copy of the program to bring its control window to the front.
+// Asks a running copy of the program to bring its control window to the front,
+// or, with kEndAsAtSignOut as its first parameter, to end as at sign-out.
 UINT ShowControlWindowMessage();
+constexpr WPARAM kEndAsAtSignOut = 1;
