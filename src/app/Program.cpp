@@ -231,7 +231,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     }
     // An installer's restart manager that ends the program to replace its
     // files starts it again afterwards; a crash or a hang does not.
-    RegisterApplicationRestart(nullptr, RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT);
+    RegisterApplicationRestart(L"/tray", RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT);
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&icc);
     InitPlatformDefaults();

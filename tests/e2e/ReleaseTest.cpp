@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <msi.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <set>
 #include <string>
@@ -158,6 +159,84 @@ std::wstring FileVersion(const std::wstring& path) {
            std::to_wstring(LOWORD(info->dwFileVersionLS));
 }
 
+// The control window of a running copy of the given program file, and its
+// process; null when none runs.
+HWND RunningCopy(const std::wstring& exe, DWORD* pid = nullptr) {
+    struct TSearch {
+        const std::wstring* exe;
+        HWND window;
+        DWORD pid;
+    } search{&exe, nullptr, 0};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<TSearch*>(param);
+            if (ClassOf(window) != L"TfmMain")
+                return TRUE;
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, owner);
+            if (!process)
+                return TRUE;
+            wchar_t image[MAX_PATH] = L"";
+            DWORD size = MAX_PATH;
+            const bool named = QueryFullProcessImageNameW(process, 0, image, &size);
+            CloseHandle(process);
+            if (!named || CompareStringOrdinal(image, -1, s->exe->c_str(), -1, TRUE) != CSTR_EQUAL)
+                return TRUE;
+            s->window = window;
+            s->pid = owner;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (pid)
+        *pid = search.pid;
+    return search.window;
+}
+
+// Whether any process runs the given program file, whatever it shows.
+bool ProcessRuns(const std::wstring& exe) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    bool runs = false;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !runs;
+         more = Process32NextW(snapshot, &entry)) {
+        const HANDLE process =
+            OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process)
+            continue;
+        wchar_t image[MAX_PATH] = L"";
+        DWORD size = MAX_PATH;
+        runs = QueryFullProcessImageNameW(process, 0, image, &size) &&
+               CompareStringOrdinal(image, -1, exe.c_str(), -1, TRUE) == CSTR_EQUAL;
+        CloseHandle(process);
+    }
+    CloseHandle(snapshot);
+    return runs;
+}
+
+// What an installer that could not replace a file in use leaves: a renamed
+// new file and a rename waiting for the next start of the system.
+std::vector<std::wstring> LeftForARestart(const std::wstring& dir) {
+    std::vector<std::wstring> left;
+    for (const std::wstring& name : Tree(dir))
+        if (name.size() > 4 && CompareStringOrdinal(name.c_str() + name.size() - 4, -1, L".tmp", -1,
+                                                    TRUE) == CSTR_EQUAL)
+            left.push_back(name);
+    wchar_t pending[8192] = L"";
+    DWORD size = sizeof pending - sizeof(wchar_t);
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"System\\CurrentControlSet\\Control\\Session Manager",
+                     L"PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, pending,
+                     &size) == ERROR_SUCCESS) {
+        for (const wchar_t* entry = pending; *entry; entry += lstrlenW(entry) + 1)
+            if (std::wstring(entry).find(L"Tavimor") != std::wstring::npos)
+                left.push_back(L"pending rename: " + std::wstring(entry));
+    }
+    return left;
+}
+
 const std::set<std::wstring> kShipped = {L"Tavimor.exe", L"Afirmace\\Klid.tvm",
                                          L"Afirmace\\Pr\u00E1ce.tvm", L"Afirmace\\Zdrav\u00ED.tvm"};
 
@@ -249,6 +328,63 @@ TEST_F(ReleaseTest, InstallUpgradeAndRemoveKeepWhatTheUserMade) {
                                                  L"Afirmace\\Zdrav\u00ED.tvm", L"Config.cfg"}));
     EXPECT_EQ(ReadBytes(klid), chosen);
     EXPECT_EQ(ReadSettingsValue().data, stored);
+}
+
+// The program runs from sign-in on, so an upgrade meets it running: the
+// installer asks it to end as at sign-out ("/exit"), replaces it in place
+// and starts the new version into the notification area; a removal ends it
+// the same way and leaves no program behind.
+TEST_F(ReleaseTest, UpgradeAndRemovalEndTheRunningCopyAndTheUpgradeBringsItBack) {
+    ASSERT_EQ(Msiexec(L"/i \"" + kCurrent + L"\" /qn"), 0u);
+    const std::wstring dir = InstallDir();
+    const std::wstring exe = dir + L"\\Tavimor.exe";
+    ASSERT_FALSE(SettingsKeyExists());
+    {
+        Program old(exe);
+        ASSERT_TRUE(old.WaitVisible(L"TfmMain"));
+        ASSERT_EQ(Msiexec(L"/i \"" + kNext + L"\" /qn"), 0u) << "no restart needed";
+        EXPECT_EQ(old.WaitExit(), 0u) << "it ended by itself, having saved";
+    }
+    EXPECT_TRUE(SettingsKeyExists()) << "what the old copy held is stored";
+    EXPECT_EQ(FileVersion(exe), base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT));
+    EXPECT_EQ(LeftForARestart(dir), std::vector<std::wstring>{});
+    DWORD pid = 0;
+    ASSERT_TRUE(WaitFor([&] { return RunningCopy(exe, &pid) != nullptr; }, 20000))
+        << "the new version runs again";
+    const HWND window = RunningCopy(exe);
+    EXPECT_FALSE(Visible(window)) << "started into the notification area, no window";
+    const std::wstring title = L"Tavimor " + base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT);
+    EXPECT_TRUE(WaitFor([&] { return Caption(window).rfind(title, 0) == 0; }))
+        << "the new version took its title: " << base::WideToAnsi(Caption(window));
+
+    // Removal while it runs: the copy ends with 0 and its file goes.
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    ASSERT_TRUE(process);
+    ASSERT_EQ(Msiexec(L"/x \"" + kNext + L"\" /qn"), 0u);
+    EXPECT_EQ(WaitForSingleObject(process, 15000), WAIT_OBJECT_0);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(code, 0u);
+    EXPECT_FALSE(FileExists(exe));
+    EXPECT_EQ(LeftForARestart(dir), std::vector<std::wstring>{});
+    EXPECT_FALSE(ProcessRuns(exe)) << "nothing started it again";
+}
+
+// "/exit" without a running copy has nothing to end and says so; the
+// installer's action reads that as "none ran" and starts nothing afterwards.
+TEST_F(ReleaseTest, AnUpgradeWithoutARunningCopyStartsNone) {
+    ASSERT_EQ(Msiexec(L"/i \"" + kCurrent + L"\" /qn"), 0u);
+    const std::wstring exe = InstallDir() + L"\\Tavimor.exe";
+    {
+        Program exit(exe, SW_SHOWNORMAL, L"/exit");
+        EXPECT_EQ(exit.WaitExit(), static_cast<DWORD>(ERROR_NOT_FOUND));
+    }
+    ASSERT_EQ(Msiexec(L"/i \"" + kNext + L"\" /qn"), 0u);
+    EXPECT_EQ(FileVersion(exe), base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT));
+    // The installer starts a program before it returns, if it starts one.
+    EXPECT_FALSE(ProcessRuns(exe));
+    EXPECT_FALSE(SettingsKeyExists()) << "no copy ran to store anything";
 }
 
 TEST_F(ReleaseTest, StartAtSignInIsAChoiceThatAnUpgradeKeeps) {
