@@ -193,8 +193,6 @@ def manifests(out, version, msi, zip_, product_code, template, date):
         "Scope: user\n"
         "InstallModes:\n- interactive\n- silent\n- silentWithProgress\n"
         "UpgradeBehavior: install\n"
-        # The installer ends a running copy itself and starts it again.
-        "InstallerSwitches:\n  Custom: REBOOT=ReallySuppress\n"
         "ReleaseDate: %s\n" % date
         + "Installers:\n"
         "- Architecture: x64\n"
@@ -229,17 +227,18 @@ def manifests(out, version, msi, zip_, product_code, template, date):
         encoding="utf-8")
 
     zip_name = Path(zip_).name
+    releases = url_of(template, "", "").rstrip("/")
     scoop = {
         "version": version,
         "description": "Afirmace na obrazovce v pevném intervalu (přenosná verze)",
-        "homepage": url_of(template, version, "").rstrip("/"),
+        "homepage": releases,
         "license": "Proprietary",
         "architecture": {"64bit": {"url": url_of(template, version, zip_name),
                                    "hash": file_sha256(zip_).lower()}},
         "shortcuts": [["Tavimor.exe", "Tavimor"]],
         # The categories with the user's ticks and own files outlive updates.
         "persist": "Afirmace",
-        "checkver": {"url": url_of(template, "", "").rstrip("/")},
+        "checkver": {"url": releases, "regex": r"Tavimor-([\d.]+)-x64\.zip"},
         "autoupdate": {"architecture": {"64bit": {
             "url": url_of(template, "$version", zip_name.replace(version, "$version"))}}},
     }

@@ -7,11 +7,13 @@ packages=(
   cmake make g++ googletest clang-format locales
   g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
   wine wine64 fonts-wine xvfb xauth xdotool imagemagick
-  wixl msitools
+  wixl msitools python3
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
 )
 want_fuzz=${TAVIMOR_WANT_FUZZ:-0}
 [ "$want_fuzz" = 1 ] && packages+=(clang libclang-rt-14-dev)
+# Signing a release, and the release tests that sign one and read its manifests.
+[ "${TAVIMOR_WANT_RELEASE:-0}" = 1 ] && packages+=(osslsigncode openssl python3-yaml)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -3,7 +3,7 @@
 # AddressSanitizer and UBSan), the Windows code and the whole program under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-TAVIMOR_WANT_FUZZ=1 bash scripts/setup.sh
+TAVIMOR_WANT_FUZZ=1 TAVIMOR_WANT_RELEASE=1 bash scripts/setup.sh
 source scripts/env.sh
 
 echo "== formatting"
@@ -23,3 +23,6 @@ cmake --build "$TAVIMOR_BUILD/win64" -j2
 
 echo "== tests under Wine"
 tavimor_wine_tests "$TAVIMOR_BUILD/win64"
+
+echo "== the release built twice from the commit in two folders, compared byte for byte"
+bash scripts/reproducible.sh
