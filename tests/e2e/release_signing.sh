@@ -37,7 +37,7 @@ mkdir -p "$dir/unpacked"
 signed_exe=$dir/unpacked/Tavimor.exe
 check "the installer's signature verifies" osslsigncode verify -CAfile "$dir/cert.pem" -in "$msi"
 check "the program's signature verifies" osslsigncode verify -CAfile "$dir/cert.pem" -in "$signed_exe"
-check "the signature is SHA-256" grep -q "sha256" <(osslsigncode verify -CAfile "$dir/cert.pem" -in "$signed_exe" 2>&1)
+check "the signature is SHA-256" grep -qi "digest algorithm *: *sha256" <(osslsigncode verify -CAfile "$dir/cert.pem" -in "$signed_exe" 2>&1)
 check "sums match the signed files" bash -c "cd '$dir/out' && sha256sum -c SHA256SUMS"
 check "an unsigned installer does not verify" bash -c "! osslsigncode verify -CAfile '$dir/cert.pem' -in '$unsigned'"
 check "an unsigned program does not verify" bash -c "! osslsigncode verify -CAfile '$dir/cert.pem' -in '$exe'"
