@@ -313,13 +313,20 @@ std::int32_t TfmBanner::UserState() {
     if (TestBuild()) {
         // The test build answers as a system in another state would: a
         // presentation for "refuse notifications", or the number in
-        // "notification-state.txt" beside the executable, read at every ask.
-        try {
-            const std::string wanted =
-                ReadWholeFile(ExtractFilePath(base::ExeNameWide()) + L"notification-state.txt");
+        // "notification-state.txt" beside the executable, read at every ask;
+        // a file caught empty while the test writes it changes nothing.
+        const std::wstring answer =
+            ExtractFilePath(base::ExeNameWide()) + L"notification-state.txt";
+        if (base::IsExistingFile(answer)) {
+            std::string wanted;
+            try {
+                wanted = ReadWholeFile(answer);
+            } catch (const Exception&) {
+            }
             if (!wanted.empty())
                 state = static_cast<QUERY_USER_NOTIFICATION_STATE>(std::atoi(wanted.c_str()));
-        } catch (const Exception&) {
+            else if (userState_ != 0)
+                state = static_cast<QUERY_USER_NOTIFICATION_STATE>(userState_);
         }
         if (TestRefuses("notifications"))
             state = QUNS_PRESENTATION_MODE;
