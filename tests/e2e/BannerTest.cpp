@@ -530,10 +530,11 @@ TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
             const bool wasLate = f.shown - f.show > p / 2 || f.hidden - f.hide > p / 2;
             EXPECT_EQ(f.late, wasLate ? 1 : 0) << i << ": late is counted, not hidden";
             late += wasLate;
-            if (!wasLate)
+            if (!wasLate) {
                 EXPECT_EQ(RefreshAfter(f.hidden, f.vblank, p) - RefreshAfter(f.shown, f.vblank, p),
                           f.frames * p)
                     << i << ": seen for its frames";
+            }
         }
         ::testing::Test::RecordProperty(c.refused ? "lateWithoutTiming" : "lateOnTheGrid", late);
         std::printf("%s: %zu flashes, %d late\n", c.what, flashes.size(), late);
