@@ -116,9 +116,10 @@ int main(int argc, char** argv) {
             std::string word;
             double ms;
             if (line.rfind("flash ", 0) == 0) {
-                // frames, period, vblank, planned and actual show and hide, late
-                long long n, p, v, s, shown, h, hidden, isLate;
-                in >> word >> n >> p >> v >> s >> shown >> h >> hidden >> isLate;
+                // frames, period, vblank, planned and actual show, planned,
+                // aimed and actual hide, late
+                long long n, p, v, s, shown, h, end, hidden, isLate;
+                in >> word >> n >> p >> v >> s >> shown >> h >> end >> hidden >> isLate;
                 ++planned;
                 ++frames[n];
                 late += static_cast<int>(isLate);

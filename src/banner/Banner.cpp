@@ -420,7 +420,7 @@ void TfmBanner::FlashEnded(const TFlashRecord& r) {
         return;
     std::string line = events::kFlash;
     for (const TTicks value : {TTicks{r.plan.frames}, r.plan.period, r.plan.vblank, r.plan.show,
-                               r.shown, r.plan.hide, r.hidden, TTicks{r.late}})
+                               r.shown, r.plan.hide, r.end, r.hidden, TTicks{r.late}})
         line += std::to_string(value) + " ";
     line.pop_back();
     TestEvent(line.c_str());

@@ -213,8 +213,9 @@ void TDisplayCycle::LightFlash() {
         } else {
             window_.ShowOnTopWithoutActivation();
             shown_ = window_.Now();
+            end_ = plan_.hide;
             stage_ = TFlashStage::Lit;
-            window_.WakeAt(plan_.hide);
+            window_.WakeAt(end_);
         }
         break;
     }
@@ -232,18 +233,18 @@ void TDisplayCycle::Wake() {
 void TDisplayCycle::ShowPlannedFlash() {
     window_.ShowOnTopWithoutActivation();
     shown_ = window_.Now();
-    plan_.hide = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
+    end_ = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
     stage_ = TFlashStage::Lit;
-    window_.WakeAt(plan_.hide);
+    window_.WakeAt(end_);
 }
 
 void TDisplayCycle::EndFlash() {
     window_.HideWithoutActivation();
-    TFlashRecord record{plan_, shown_, window_.Now(), false};
+    TFlashRecord record{plan_, shown_, end_, window_.Now(), false};
     stage_ = TFlashStage::Dark;
     const TTicks slack = plan_.period / 2;
-    record.late = plan_.frames > 0 &&
-                  (record.shown - plan_.show > slack || record.hidden - plan_.hide > slack);
+    record.late =
+        plan_.frames > 0 && (record.shown - plan_.show > slack || record.hidden - end_ > slack);
     lateFlashes_ += record.late;
     window_.FlashEnded(record);
 }

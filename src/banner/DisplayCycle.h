@@ -73,6 +73,7 @@ TTicks FlashEnd(const TFlashPlan& plan, TTicks shown, const std::optional<TFrame
 struct TFlashRecord {
     TFlashPlan plan;
     TTicks shown = 0;
+    TTicks end = 0; // the hide as aimed at once the flash showed
     TTicks hidden = 0;
     bool late = false; // a change made more than half a frame after its planned time
 };
@@ -209,5 +210,6 @@ private:
     TFlashStage stage_ = TFlashStage::Dark;
     TFlashPlan plan_;
     TTicks shown_ = 0;
+    TTicks end_ = 0;
     std::int32_t lateFlashes_ = 0;
 };

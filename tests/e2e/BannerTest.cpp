@@ -462,7 +462,7 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
 
 // One flash as the test build logs it, in 100 ns of the performance counter.
 struct FlashLine {
-    long long frames, period, vblank, show, shown, hide, hidden, late;
+    long long frames, period, vblank, show, shown, hide, end, hidden, late;
 };
 
 std::vector<FlashLine> Flashes(const Sandbox& box) {
@@ -472,8 +472,8 @@ std::vector<FlashLine> Flashes(const Sandbox& box) {
             continue;
         std::istringstream in(e.substr(sizeof events::kFlash - 1));
         FlashLine f{};
-        if (in >> f.frames >> f.period >> f.vblank >> f.show >> f.shown >> f.hide >> f.hidden >>
-            f.late)
+        if (in >> f.frames >> f.period >> f.vblank >> f.show >> f.shown >> f.hide >> f.end >>
+            f.hidden >> f.late)
             flashes.push_back(f);
     }
     return flashes;
@@ -510,10 +510,12 @@ TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
         ASSERT_GE(flashes.size(), 50u) << c.what;
         constexpr long long kMs = 10000;
         int late = 0;
+        std::vector<long long> delays; // of the shows, for the record
         for (std::size_t i = 0; i < flashes.size(); ++i) {
             const FlashLine& f = flashes[i];
+            delays.push_back(f.shown - f.show);
             EXPECT_GE(f.shown, f.show - kMs) << c.what << " " << i << ": never before its time";
-            EXPECT_GE(f.hidden, f.hide - kMs) << c.what << " " << i;
+            EXPECT_GE(f.hidden, f.end - kMs) << c.what << " " << i;
             if (c.refused) {
                 EXPECT_EQ(f.frames, 0) << i << ": timed in milliseconds";
                 EXPECT_EQ(f.hide - f.show, 20 * kMs) << i;
@@ -527,7 +529,10 @@ TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
             EXPECT_NEAR(f.hide - f.show, f.frames * p, kMs) << i;
             EXPECT_NEAR((f.show - f.vblank) % p, p / 2, p / 4) << i << ": half a frame before";
             EXPECT_NEAR((f.hide - f.vblank) % p, p / 2, p / 4) << i;
-            const bool wasLate = f.shown - f.show > p / 2 || f.hidden - f.hide > p / 2;
+            // A late show moves the end by whole frames: the flash keeps them.
+            EXPECT_NEAR((f.end - f.hide) % p, 0, kMs) << i;
+            EXPECT_GE(f.end, f.hide) << i;
+            const bool wasLate = f.shown - f.show > p / 2 || f.hidden - f.end > p / 2;
             EXPECT_EQ(f.late, wasLate ? 1 : 0) << i << ": late is counted, not hidden";
             late += wasLate;
             if (!wasLate) {
@@ -537,7 +542,11 @@ TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
             }
         }
         ::testing::Test::RecordProperty(c.refused ? "lateWithoutTiming" : "lateOnTheGrid", late);
-        std::printf("%s: %zu flashes, %d late\n", c.what, flashes.size(), late);
+        std::sort(delays.begin(), delays.end());
+        std::printf("%s: %zu flashes, %d late; shows after their time: median %.1f ms, "
+                    "95th percentile %.1f ms\n",
+                    c.what, flashes.size(), late, delays[delays.size() / 2] / 1e4,
+                    delays[delays.size() * 95 / 100] / 1e4);
     }
 }
 

@@ -509,7 +509,8 @@ TEST_F(DisplayCycleTest, ALateChangeIsCountedAndTheFlashKeepsItsFrames) {
     struct Case {
         TTicks delay;
         bool late;
-    } cases[] = {{0, false}, {p / 2, false}, {p / 2 + 1, true}, {3 * p, true}};
+        TTicks endMoved; // the hide aimed at after a late show, against the plan
+    } cases[] = {{0, false, 0}, {p / 2, false, 0}, {p / 2 + 1, true, p}, {3 * p, true, 3 * p}};
     for (const Case& c : cases) {
         TFakeBanner b;
         b.gridPeriod = p;
@@ -520,6 +521,9 @@ TEST_F(DisplayCycleTest, ALateChangeIsCountedAndTheFlashKeepsItsFrames) {
         for (const TFlashRecord& f : b.flashes) {
             EXPECT_EQ(f.late, c.late) << c.delay;
             EXPECT_EQ(f.shown - f.plan.show, c.delay);
+            EXPECT_EQ(f.plan.hide - f.plan.show, p) << "the plan stays as it was made";
+            EXPECT_EQ(f.end - f.plan.hide, c.endMoved) << c.delay;
+            EXPECT_EQ(f.hidden - f.end, c.delay);
         }
         EXPECT_EQ(b.cycle.LateFlashes(), c.late ? 3 : 0) << c.delay;
     }
