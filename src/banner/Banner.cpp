@@ -452,6 +452,11 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
         monitor_.reset();
         break; // the form keeps the window on a monitor
+    case WM_SETTINGCHANGE:
+        // A taskbar moved or resized changes the work area placement keeps to.
+        if (wp == SPI_SETWORKAREA)
+            monitor_.reset();
+        break;
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (!(pos->flags & SWP_NOMOVE))
