@@ -1,7 +1,9 @@
 // Measures the banner of the test build under a real run.
 //   BannerBench flash <count>        flash method, Interval 1 s, Flash 20 ms: how long each
 //                                    flash stays visible, from the program's own trace and
-//                                    from polling the window every millisecond
+//                                    from polling the window every millisecond; the frames
+//                                    each flash was planned for, where in its frame each
+//                                    change came, and how many came late
 //   BannerBench cpu <seconds> <mode> runs the program for the given time, with a permanent
 //                                    run at the default 20 ms beat or idle, between the files
 //                                    "measuring" and "done" that the script times by
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,12 +107,28 @@ int main(int argc, char** argv) {
         SendMessageW(banner, WM_APP + 2, 0, 0);
         std::ifstream log("lifecycle.log");
         std::string line;
-        std::vector<double> traced;
+        std::vector<double> traced, phases;
+        std::map<long long, int> frames;
+        int late = 0, planned = 0;
         double lastShown = -1;
         while (std::getline(log, line)) {
             std::istringstream in(line);
             std::string word;
             double ms;
+            if (line.rfind("flash ", 0) == 0) {
+                // frames, period, vblank, planned and actual show, planned,
+                // aimed and actual hide, late
+                long long n, p, v, s, shown, h, end, hidden, isLate;
+                in >> word >> n >> p >> v >> s >> shown >> h >> end >> hidden >> isLate;
+                ++planned;
+                ++frames[n];
+                late += static_cast<int>(isLate);
+                if (n > 0)
+                    for (const long long t : {shown, hidden})
+                        phases.push_back(static_cast<double>(((t - v) % p + p) % p) /
+                                         static_cast<double>(p));
+                continue;
+            }
             in >> word >> ms;
             if (word == "shown")
                 lastShown = ms;
@@ -121,6 +140,18 @@ int main(int argc, char** argv) {
         std::printf("requested flash: 20 ms\n");
         Report("visible time from the program's trace", traced);
         Report("visible time polled every 1 ms", polled);
+        std::printf("frames per flash (0: timed in milliseconds):");
+        for (const auto& [n, count] : frames)
+            std::printf(" %lld x %d", n, count);
+        std::printf("\n");
+        if (!phases.empty()) {
+            std::sort(phases.begin(), phases.end());
+            std::printf("phase of each show and hide in its frame (0.50 planned): median %.2f, "
+                        "95th percentile %.2f, %zu changes\n",
+                        phases[phases.size() / 2], phases[phases.size() * 95 / 100], phases.size());
+        }
+        std::printf("late flashes (a change more than half a frame late): %d of %d\n", late,
+                    planned);
     } else {
         if (permanent)
             SendMessageW(banner, WM_APP + 1, 0, 0);

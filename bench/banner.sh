@@ -3,7 +3,9 @@
 # one a second) and CPU use over <seconds> (default 60) of a permanent run at the
 # 20 ms beat against an idle program and against a bare program whose 20 ms
 # timer does nothing, each with the Wine server's share, and the ratio of the
-# beat to the bare timer. Prints figures; no pass or fail.
+# beat to the bare timer; for the flashes also the frames each was planned for,
+# where in its frame each show and hide came, and how many came late. Prints
+# figures; no pass or fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 flashes=${1:-200}

@@ -1,5 +1,6 @@
 #include "banner/Banner.h"
 
+#include "base/Exception.h"
 #include "base/Files.h"
 #include "base/Paths.h"
 #include "base/TestEvents.h"
@@ -7,7 +8,10 @@
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
 
+#include <dwmapi.h>
 #include <shellapi.h>
+
+#include <cstdlib>
 
 TfmBanner* fmBanner = nullptr;
 
@@ -29,8 +33,8 @@ const ui::TControlSpec kOkButton{20, 69, 61, 25, "OK"};
 constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
-// The end of a flash, posted by the precise timer's thread.
-constexpr UINT kFlashEnd = WM_APP + 0x40;
+// The cycle's precise wake, posted by the precise timer's thread.
+constexpr UINT kWake = WM_APP + 0x40;
 
 // The moments the banner appears and vanishes, for the timing tests.
 long long TraceMilliseconds() {
@@ -41,7 +45,7 @@ long long TraceMilliseconds() {
 }
 } // namespace
 
-TfmBanner::TfmBanner() : TForm(kFrame), AddTimer(*this), MainTimer(*this) {}
+TfmBanner::TfmBanner() : TForm(kFrame), textTimer_(*this), beatTimer_(*this), watchTimer_(*this) {}
 
 TfmBanner::~TfmBanner() = default;
 
@@ -51,8 +55,9 @@ void TfmBanner::CreateControls() {
     btnOK.SetSolidFace(kColorKey);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
-    AddTimer.OnTimer = [this] { Cycle.AddTimerTimer(); };
-    MainTimer.OnTimer = [this] { Cycle.MainTimerTimer(); };
+    textTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Text); };
+    beatTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Beat); };
+    watchTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Watch); };
     DpiChanged();
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
@@ -68,8 +73,18 @@ void TfmBanner::DpiChanged() {
 void TfmBanner::FormCreate() {
     // White is see-through from the very start, so the banner never flashes a white box.
     SetAlpha(false, 0);
-    Cycle.NextIndex = 0;
-    flashEnd_.SetOwner(Handle(), kFlashEnd);
+    wake_.SetOwner(Handle(), kWake);
+    RECT r{};
+    if (GetWindowRect(Handle(), &r))
+        size_ = {r.right - r.left, r.bottom - r.top};
+    // A flash lasts whole frames: no show or hide animation may stretch it.
+    using SetAttributeFn = HRESULT(WINAPI*)(HWND, DWORD, LPCVOID, DWORD);
+    static const auto setAttribute =
+        base::SystemFunctionAs<SetAttributeFn>(L"dwmapi.dll", "DwmSetWindowAttribute");
+    constexpr DWORD kTransitionsForceDisabled = 3; // DWMWA_TRANSITIONS_FORCEDISABLED
+    const BOOL disabled = TRUE;
+    if (setAttribute)
+        setAttribute(Handle(), kTransitionsForceDisabled, &disabled, sizeof disabled);
     // The texts are the user's own: screen sharing, recordings and screenshots
     // leave the banner out (Windows 10 version 2004 and later). Where the
     // system refuses, the banner shows as before.
@@ -77,17 +92,6 @@ void TfmBanner::FormCreate() {
     const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
     TAVIMOR_TEST_EVENT(excluded ? events::kLeftOutOfCapture : events::kCaptureExclusionRefused);
     TAVIMOR_TEST_EVENT(events::kBannerCreated);
-}
-
-void TfmBanner::StartShow(const TCycleSettings& settings, const TAffirmationList& list) {
-    Cycle.Settings = settings;
-    Cycle.Affirmations = list;
-    Cycle.StartShow();
-}
-
-void TfmBanner::ApplyOpacity(std::int32_t opacity) {
-    Cycle.Settings.Opacity = opacity;
-    Cycle.ApplyOpacity();
 }
 
 // ---------------------------------------------------------------- hand placement
@@ -265,15 +269,25 @@ bool TfmBanner::CursorPosition(TPoint& hotSpot) {
     return true;
 }
 
-TRect TfmBanner::CursorMonitor() {
+TMonitorArea TfmBanner::CursorMonitor() {
     // Without a cursor (a locked workstation) the primary monitor, which holds 0,0.
     TPoint hotSpot;
     if (!CursorPosition(hotSpot))
         hotSpot = {};
-    // The centred beat asks at every tick; while the cursor rests and the
-    // monitors stay as they are, the answer does too.
-    if (!monitor_ || monitor_->first != hotSpot)
-        monitor_.emplace(hotSpot, ui::MonitorAt({hotSpot.x, hotSpot.y}));
+    // The beat asks at every tick; while the cursor rests and the monitors
+    // stay as they are, the answer does too.
+    if (!monitor_ || monitor_->first != hotSpot) {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        const HMONITOR monitor = MonitorFromPoint({hotSpot.x, hotSpot.y}, MONITOR_DEFAULTTONEAREST);
+        if (!monitor || !GetMonitorInfoW(monitor, &info)) {
+            info.rcMonitor = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+            info.rcWork = info.rcMonitor;
+            SystemParametersInfoW(SPI_GETWORKAREA, 0, &info.rcWork, 0);
+        }
+        const auto rect = [](const RECT& r) { return TRect{r.left, r.top, r.right, r.bottom}; };
+        monitor_.emplace(hotSpot, TMonitorArea{rect(info.rcMonitor), rect(info.rcWork)});
+    }
     return monitor_->second;
 }
 
@@ -292,15 +306,37 @@ TPoint TfmBanner::TextSize() {
     return {lBanner.Size().cx, lBanner.Size().cy};
 }
 
-bool TfmBanner::UserPresents() {
-    // The test build may answer as a system in presentation mode would.
+std::int32_t TfmBanner::UserState() {
     QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
-    const bool presents =
-        TAVIMOR_TEST_REFUSES("notifications") ||
-        (SUCCEEDED(SHQueryUserNotificationState(&state)) && state == QUNS_PRESENTATION_MODE);
-    if (presents)
-        TAVIMOR_TEST_EVENT(events::kUserPresents);
-    return presents;
+    if (FAILED(SHQueryUserNotificationState(&state)))
+        state = QUNS_ACCEPTS_NOTIFICATIONS;
+    if (TestBuild()) {
+        // The test build answers as a system in another state would: a
+        // presentation for "refuse notifications", or the number in
+        // "notification-state.txt" beside the executable, read at every ask;
+        // a file caught empty while the test writes it changes nothing.
+        const std::wstring answer =
+            ExtractFilePath(base::ExeNameWide()) + L"notification-state.txt";
+        if (base::IsExistingFile(answer)) {
+            std::string wanted;
+            try {
+                wanted = ReadWholeFile(answer);
+            } catch (const Exception&) {
+            }
+            if (!wanted.empty())
+                state = static_cast<QUERY_USER_NOTIFICATION_STATE>(std::atoi(wanted.c_str()));
+            else if (userState_ != 0)
+                state = static_cast<QUERY_USER_NOTIFICATION_STATE>(userState_);
+        }
+        if (TestRefuses("notifications"))
+            state = QUNS_PRESENTATION_MODE;
+        if (state == QUNS_PRESENTATION_MODE)
+            TestEvent(events::kUserPresents);
+        if (state != userState_)
+            TestEvent((events::kUserState + std::to_string(state)).c_str());
+        userState_ = state;
+    }
+    return state;
 }
 
 std::uint32_t TfmBanner::UtcMillisecondOfDay() {
@@ -309,30 +345,85 @@ std::uint32_t TfmBanner::UtcMillisecondOfDay() {
     return ((t.wHour * 60u + t.wMinute) * 60u + t.wSecond) * 1000u + t.wMilliseconds;
 }
 
-void TfmBanner::SetMainTimerPeriod(unsigned milliseconds) {
-    MainTimer.SetInterval(milliseconds);
+ui::TTimer& TfmBanner::TimerOf(TCycleTimer timer) {
+    switch (timer) {
+    case TCycleTimer::Text:
+        return textTimer_;
+    case TCycleTimer::Beat:
+        return beatTimer_;
+    case TCycleTimer::Watch:
+        break;
+    }
+    return watchTimer_;
 }
 
-void TfmBanner::SetAddTimerPeriod(unsigned milliseconds) {
-    AddTimer.SetInterval(milliseconds);
-    addPeriod_ = milliseconds;
+void TfmBanner::StartTimer(TCycleTimer timer, unsigned milliseconds) {
+    // The test build may bring texts faster than a second apart.
+    if (timer == TCycleTimer::Text)
+        milliseconds = TestDelayMs("banner interval", milliseconds);
+    ui::TTimer& t = TimerOf(timer);
+    t.SetEnabled(false);
+    t.SetInterval(milliseconds);
+    t.SetEnabled(true);
 }
 
-void TfmBanner::EnableMainTimer(bool on) {
-    MainTimer.SetEnabled(on);
+void TfmBanner::StopTimer(TCycleTimer timer) {
+    TimerOf(timer).SetEnabled(false);
 }
 
-void TfmBanner::EnableFlashEnd(bool on) {
-    // On the precise timer: a 20 ms flash lasts 20 ms, not the two system
-    // ticks a window timer would make of it.
-    if (!on)
-        flashEnd_.Stop();
-    else if (!flashEnd_.Running())
-        flashEnd_.Start(addPeriod_);
+namespace {
+// Performance counter units in the cycle's 100 ns.
+TTicks CounterTicks(LONGLONG counts) {
+    static const LONGLONG frequency = [] {
+        LARGE_INTEGER f{};
+        QueryPerformanceFrequency(&f);
+        return f.QuadPart > 0 ? f.QuadPart : 1;
+    }();
+    return counts / frequency * 10000000 + counts % frequency * 10000000 / frequency;
+}
+} // namespace
+
+TTicks TfmBanner::Now() {
+    LARGE_INTEGER c{};
+    QueryPerformanceCounter(&c);
+    return CounterTicks(c.QuadPart);
 }
 
-void TfmBanner::EnableBeat(bool on) {
-    AddTimer.SetEnabled(on);
+std::optional<TFrameTiming> TfmBanner::FrameTiming() {
+    // One timing for the whole desktop with no window given (Windows 8.1 and
+    // later); earlier systems refuse, and the flash is timed in milliseconds.
+    using TimingFn = HRESULT(WINAPI*)(HWND, DWM_TIMING_INFO*);
+    static const auto timing =
+        base::SystemFunctionAs<TimingFn>(L"dwmapi.dll", "DwmGetCompositionTimingInfo");
+    if (!timing || TAVIMOR_TEST_REFUSES("DwmGetCompositionTimingInfo"))
+        return std::nullopt;
+    DWM_TIMING_INFO info{};
+    info.cbSize = sizeof info;
+    if (FAILED(timing(nullptr, &info)))
+        return std::nullopt;
+    return TFrameTiming{CounterTicks(static_cast<LONGLONG>(info.qpcVBlank)),
+                        CounterTicks(static_cast<LONGLONG>(info.qpcRefreshPeriod))};
+}
+
+void TfmBanner::WakeAt(TTicks due) {
+    // On the precise timer: a window timer would round the wait up to the
+    // system's tick of 15.6 ms.
+    wake_.StartAfter(due - Now());
+}
+
+void TfmBanner::CancelWake() {
+    wake_.Stop();
+}
+
+void TfmBanner::FlashEnded(const TFlashRecord& r) {
+    if (!TestBuild())
+        return;
+    std::string line = events::kFlash;
+    for (const TTicks value : {TTicks{r.plan.frames}, r.plan.period, r.plan.vblank, r.plan.show,
+                               r.shown, r.plan.hide, r.end, r.hidden, TTicks{r.late}})
+        line += std::to_string(value) + " ";
+    line.pop_back();
+    TestEvent(line.c_str());
 }
 
 // ---------------------------------------------------------------- messages
@@ -361,10 +452,17 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
         monitor_.reset();
         break; // the form keeps the window on a monitor
+    case WM_SETTINGCHANGE:
+        // A taskbar moved or resized changes the work area placement keeps to.
+        if (wp == SPI_SETWORKAREA)
+            monitor_.reset();
+        break;
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (!(pos->flags & SWP_NOMOVE))
             position_ = {pos->x, pos->y};
+        if (!(pos->flags & SWP_NOSIZE))
+            size_ = {pos->cx, pos->cy};
         break;
     }
     case WM_ERASEBKGND:
@@ -376,9 +474,9 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         const ui::PaintDc validated(Handle());
         return 0;
     }
-    case kFlashEnd:
-        if (flashEnd_.Fired(wp))
-            Cycle.AddTimerTimer();
+    case kWake:
+        if (wake_.Fired(wp))
+            cycle_.Wake();
         return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
@@ -453,8 +551,9 @@ void TfmBanner::TestDoor(unsigned command) {
         // Two hundred flashes one after the other, as the timers would make
         // them, only faster.
         for (int i = 0; i < 200; ++i) {
-            Cycle.MainTimerTimer();
-            Cycle.AddTimerTimer();
+            cycle_.TimerTick(TCycleTimer::Text);
+            cycle_.Wake(); // lit
+            cycle_.Wake(); // dark
         }
         break;
     default:

@@ -21,10 +21,12 @@ public:
     bool CountsForTaskbar() const override { return placementOpen_; }
 
     // A show with these settings and its own copy of the list.
-    void StartShow(const TCycleSettings& settings, const TAffirmationList& list) override;
-    void StopShow() override { Cycle.StopShow(); }
+    void StartShow(const TCycleSettings& settings, const TAffirmationList& list) override {
+        cycle_.StartShow(settings, list);
+    }
+    void StopShow() override { cycle_.StopShow(); }
     // Shows the banner at this opacity, as a preview.
-    void ApplyOpacity(std::int32_t opacity) override;
+    void ApplyOpacity(std::int32_t opacity) override { cycle_.ApplyOpacity(opacity); }
     // The lettering the banner shows until a show brings its own.
     void ShowFont(const TFont& font) { ApplyFont(font); }
 
@@ -34,9 +36,6 @@ public:
     void PanelMoveMouseMove(int x, int y);
     void PanelMoveMouseUp();
 
-    TDisplayCycle Cycle{*this};
-    ui::TTimer AddTimer;
-    ui::TTimer MainTimer;
     ui::TButton btnOK;
     ui::TPaintedLabel lShadow{1, 1};
     ui::TPaintedLabel lBanner{0, 0};
@@ -59,18 +58,22 @@ private:
     void MoveTo(TPoint topLeft) override;
     void SetAlpha(bool on, std::uint8_t alpha) override;
     bool CursorPosition(TPoint& hotSpot) override;
-    TRect CursorMonitor() override;
+    TMonitorArea CursorMonitor() override;
     void KeepOnMonitor() override;
     void SetTexts(const std::string& text) override;
     TPoint TextSize() override;
+    TPoint WindowSize() override { return size_; }
     std::uint32_t UtcMillisecondOfDay() override;
-    void SetMainTimerPeriod(unsigned milliseconds) override;
-    void SetAddTimerPeriod(unsigned milliseconds) override;
-    void EnableMainTimer(bool on) override;
-    void EnableFlashEnd(bool on) override;
-    void EnableBeat(bool on) override;
-    bool UserPresents() override;
+    void StartTimer(TCycleTimer timer, unsigned milliseconds) override;
+    void StopTimer(TCycleTimer timer) override;
+    TTicks Now() override;
+    std::optional<TFrameTiming> FrameTiming() override;
+    void WakeAt(TTicks due) override;
+    void CancelWake() override;
+    std::int32_t UserState() override;
+    void FlashEnded(const TFlashRecord& record) override;
 
+    ui::TTimer& TimerOf(TCycleTimer timer);
     void Paint(HDC dc);
     bool OverHandle(POINT p) const;
     void SetHandleVisible(bool visible);
@@ -90,11 +93,16 @@ private:
     std::optional<TCursorAnswer> cursor_;
     // The monitor that held the cursor at that place; forgotten when the
     // displays change.
-    std::optional<std::pair<TPoint, TRect>> monitor_;
-    bool unpainted_ = true;      // a text or font set that the screen does not show yet
-    ui::TPreciseTimer flashEnd_; // ends each flash in the flash method
-    unsigned addPeriod_ = 20;
-    TPoint position_{357, 264}; // where the window stands, as its last move left it
+    std::optional<std::pair<TPoint, TMonitorArea>> monitor_;
+    bool unpainted_ = true; // a text or font set that the screen does not show yet
+    TDisplayCycle cycle_{*this};
+    ui::TTimer textTimer_;
+    ui::TTimer beatTimer_;
+    ui::TTimer watchTimer_;
+    ui::TPreciseTimer wake_;     // the cycle's precise wake: the changes of a flash
+    TPoint position_{357, 264};  // where the window stands, as its last move left it
+    TPoint size_{579, 105};      // and its size
+    std::int32_t userState_ = 0; // the last answer logged, in the test build
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
     std::string paintedText_; // the text of the last paint, in the test build
     void TestDoor(unsigned command) override;

@@ -5,6 +5,19 @@
 
 #include <algorithm>
 
+namespace {
+// How often a running show asks whether it should pause.
+constexpr unsigned kWatchMs = 1000;
+// A show is planned at least this far ahead: a change due sooner could not be
+// woken for in time.
+constexpr TTicks kLeastLead = kTicksPerMs;
+
+// The multiple of `step` at or after `value`, for either sign.
+TTicks CeilDiv(TTicks value, TTicks step) {
+    return value >= 0 ? (value + step - 1) / step : -((-value) / step);
+}
+} // namespace
+
 std::uint32_t RandomStep(std::uint32_t state) {
     return state * 134775813u + 1u;
 }
@@ -14,13 +27,15 @@ std::uint32_t RandomIndex(std::uint32_t count, std::uint32_t millisecondOfDay) {
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(count) * state) >> 32);
 }
 
-TPoint CursorPlacement(TPoint hotSpot, std::int32_t textWidth, std::int32_t textHeight) {
-    return {hotSpot.x - textWidth / 2, hotSpot.y - textHeight};
+TPoint CursorPlacement(TPoint hotSpot, TPoint textSize, TPoint windowSize, const TRect& work) {
+    const TPoint at{hotSpot.x - textSize.x / 2, hotSpot.y - textSize.y};
+    return BroughtInside({at.x, at.y, at.x + windowSize.x, at.y + windowSize.y}, work);
 }
 
-TPoint CenterPlacement(const TRect& monitor, std::int32_t textWidth, std::int32_t textHeight) {
-    return {monitor.left + monitor.Width() / 2 - textWidth / 2,
-            monitor.top + monitor.Height() / 2 - textHeight};
+TPoint CenterPlacement(const TMonitorArea& monitor, TPoint textSize, TPoint windowSize) {
+    const TRect& m = monitor.whole;
+    const TPoint at{m.left + m.Width() / 2 - textSize.x / 2, m.top + m.Height() / 2 - textSize.y};
+    return BroughtInside({at.x, at.y, at.x + windowSize.x, at.y + windowSize.y}, monitor.work);
 }
 
 std::uint8_t OpacityAlpha(std::int32_t opacity) {
@@ -31,123 +46,267 @@ unsigned TimerPeriod(std::int64_t milliseconds) {
     return static_cast<unsigned>(std::clamp<std::int64_t>(milliseconds, 10, 0x7FFFFFFF));
 }
 
+bool PlausibleTiming(TTicks now, const TFrameTiming& timing) {
+    const TTicks p = timing.period;
+    if (p < 4 * kTicksPerMs || p > 50 * kTicksPerMs)
+        return false;
+    const TTicks age = now - timing.vblank;
+    return age <= 2 * p && age >= -p;
+}
+
+std::int32_t FlashFrames(std::int32_t flashMs, TTicks period) {
+    const TTicks flash = static_cast<TTicks>(std::max(flashMs, 0)) * kTicksPerMs;
+    return static_cast<std::int32_t>(std::max<TTicks>(1, (flash + period / 2) / period));
+}
+
+TFlashPlan PlanFlash(TTicks now, const std::optional<TFrameTiming>& timing, std::int32_t flashMs) {
+    TFlashPlan plan;
+    if (!timing || !PlausibleTiming(now, *timing)) {
+        // As a window timer would count it, on the precise timer.
+        plan.show = now;
+        plan.hide = now + static_cast<TTicks>(TimerPeriod(flashMs)) * kTicksPerMs;
+        return plan;
+    }
+    plan.period = timing->period;
+    plan.vblank = timing->vblank;
+    const TTicks half = plan.period / 2;
+    // The first half-frame point, V + (m + 1/2) P with m >= 0, at least the
+    // least lead ahead.
+    const TTicks m =
+        std::max<TTicks>(0, CeilDiv(now + kLeastLead - plan.vblank - half, plan.period));
+    plan.show = plan.vblank + m * plan.period + half;
+    plan.frames = FlashFrames(flashMs, plan.period);
+    plan.hide = plan.show + plan.frames * plan.period;
+    return plan;
+}
+
+TTicks FlashEnd(const TFlashPlan& plan, TTicks shown, const std::optional<TFrameTiming>& timing,
+                std::int32_t flashMs) {
+    if (plan.frames == 0)
+        return plan.hide;
+    if (timing && PlausibleTiming(shown, *timing)) {
+        // N frames from the refresh that first composes the shown window,
+        // half a frame before the refresh that takes it away.
+        const TTicks p = timing->period;
+        const TTicks firstRefresh = timing->vblank + CeilDiv(shown - timing->vblank, p) * p;
+        // The half-frame points lie P/2 (rounded down) after a blank.
+        return firstRefresh + FlashFrames(flashMs, p) * p - (p - p / 2);
+    }
+    const TTicks late = std::max<TTicks>(0, shown - plan.show);
+    return plan.hide + (late + plan.period / 2) / plan.period * plan.period;
+}
+
+bool PausesShow(std::int32_t userState) {
+    return userState == usPresenting || userState == usNotPresent || userState == usFullScreen;
+}
+
 TCycleSettings CycleSettingsOf(const TOptions& o) {
     return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position, o.BannerFont()};
 }
 
-void TDisplayCycle::StartShow() {
+// ---------------------------------------------------------------- the show
+
+bool TDisplayCycle::Flashing() const {
+    return settings_.Method == dmFlash;
+}
+
+void TDisplayCycle::StartShow(const TCycleSettings& settings, const TAffirmationList& list) {
+    settings_ = settings;
+    affirmations_ = list;
+    DropFlash();
     paused_ = false;
-    HideBanner();
+    window_.HideWithoutActivation();
     NextAffirmation();
-    if (Settings.Method == dmFlash)
-        StartFlash();
-    else
-        StartPermanent();
-}
-
-// What both methods do first: the cycle takes the window over from hand
-// placement, arms the text timer and puts on the font of the moment.
-void TDisplayCycle::BeginRun() {
+    // The cycle takes the window over from hand placement, arms the text
+    // timer and the watch, and puts on the font of the moment.
+    running_ = true;
     window_.HidePlacementControls();
-    window_.SetMainTimerPeriod(TimerPeriod(static_cast<std::int64_t>(Settings.Interval) * 1000));
-    window_.SetAddTimerPeriod(TimerPeriod(Settings.Flash));
-    window_.EnableMainTimer(true);
-    window_.ApplyFont(Settings.Font);
+    window_.StartTimer(TCycleTimer::Text,
+                       TimerPeriod(static_cast<std::int64_t>(settings_.Interval) * 1000));
+    window_.StartTimer(TCycleTimer::Watch, kWatchMs);
+    window_.StopTimer(TCycleTimer::Beat);
+    window_.ApplyFont(settings_.Font);
+    if (Flashing()) {
+        // The first flash comes with the first text tick.
+        window_.SetAlpha(false, 0);
+        return;
+    }
+    window_.SetAlpha(true, OpacityAlpha(settings_.Opacity));
+    if (ShowMayGoOn())
+        ShowPermanent();
 }
 
-void TDisplayCycle::StartFlash() {
-    BeginRun();
-    window_.SetAlpha(false, 0);
-}
-
-void TDisplayCycle::StartPermanent() {
-    BeginRun();
-    window_.SetAlpha(true, OpacityAlpha(Settings.Opacity));
-    // The first show comes before any placement: where the window stands now,
-    // unless that is off every monitor.
+// The permanent banner shows where it stands, unless that is off every monitor.
+void TDisplayCycle::ShowPermanent() {
     window_.KeepOnMonitor();
     window_.ShowOnTopWithoutActivation();
-    EnableAddTimer(true);
-}
-
-void TDisplayCycle::EnableAddTimer(bool on) {
-    const bool flash = Settings.Method == dmFlash;
-    window_.EnableFlashEnd(on && flash);
-    window_.EnableBeat(on && !flash);
+    window_.StartTimer(TCycleTimer::Beat, TimerPeriod(settings_.Flash));
 }
 
 void TDisplayCycle::StopShow() {
-    window_.EnableMainTimer(false);
-    EnableAddTimer(false);
+    running_ = false;
+    paused_ = false;
+    window_.StopTimer(TCycleTimer::Text);
+    window_.StopTimer(TCycleTimer::Beat);
+    window_.StopTimer(TCycleTimer::Watch);
+    window_.CancelWake();
+    stage_ = TFlashStage::Dark;
     window_.OrdinaryHide();
-    HideBanner();
+    window_.HideWithoutActivation();
 }
 
-void TDisplayCycle::ApplyOpacity() {
-    window_.SetAlpha(true, OpacityAlpha(Settings.Opacity));
+void TDisplayCycle::ApplyOpacity(std::int32_t opacity) {
+    settings_.Opacity = opacity;
+    window_.SetAlpha(true, OpacityAlpha(opacity));
     window_.ShowOnTopWithoutActivation();
 }
 
-void TDisplayCycle::MainTimerTimer() {
-    // Asked at every tick: while the user presents, the show pauses (no text,
-    // no beat work) and takes up again at the first tick after.
-    if (window_.UserPresents()) {
-        if (!paused_) {
-            paused_ = true;
-            EnableAddTimer(false);
-            HideBanner();
-        }
+void TDisplayCycle::TimerTick(TCycleTimer timer) {
+    // A tick that was on its way when the show stopped does nothing.
+    if (!running_)
         return;
+    switch (timer) {
+    case TCycleTimer::Text:
+        TextTick();
+        break;
+    case TCycleTimer::Beat:
+        if (!paused_) {
+            Place();
+            window_.ShowOnTopWithoutActivation();
+        }
+        break;
+    case TCycleTimer::Watch:
+        ShowMayGoOn();
+        break;
     }
-    if (paused_) {
-        paused_ = false;
-        if (Settings.Method != dmFlash)
-            EnableAddTimer(true);
-    }
+}
+
+void TDisplayCycle::TextTick() {
+    // Each flash asks before it shows; the standing banner has its watch.
+    if (Flashing() ? !ShowMayGoOn() : paused_)
+        return;
     NextAffirmation();
     Place();
     // A hand-placed banner whose monitor went away comes back with the next text.
-    if (Settings.Position == bpCustom)
+    if (settings_.Position == bpCustom)
         window_.KeepOnMonitor();
-    if (Settings.Method == dmFlash) {
+    if (Flashing())
+        LightFlash();
+}
+
+// ---------------------------------------------------------------- one flash
+
+void TDisplayCycle::LightFlash() {
+    switch (stage_) {
+    case TFlashStage::Lit:
+        // The new text shows at once; a flash still lit keeps its own end.
         window_.ShowOnTopWithoutActivation();
-        // A flash still lit keeps its own end.
-        EnableAddTimer(true);
+        break;
+    case TFlashStage::Planned:
+        // The planned show brings the new text.
+        break;
+    case TFlashStage::Dark:
+        plan_ = PlanFlash(window_.Now(), window_.FrameTiming(), settings_.Flash);
+        if (plan_.frames > 0) {
+            stage_ = TFlashStage::Planned;
+            window_.WakeAt(plan_.show);
+        } else {
+            window_.ShowOnTopWithoutActivation();
+            shown_ = window_.Now();
+            end_ = plan_.hide;
+            stage_ = TFlashStage::Lit;
+            window_.WakeAt(end_);
+        }
+        break;
     }
 }
 
-void TDisplayCycle::AddTimerTimer() {
-    if (Settings.Method == dmFlash) {
-        HideBanner();
-        EnableAddTimer(false);
-    } else {
-        Place();
-        window_.ShowOnTopWithoutActivation();
-    }
+void TDisplayCycle::Wake() {
+    if (!running_ || paused_)
+        return;
+    if (stage_ == TFlashStage::Planned)
+        ShowPlannedFlash();
+    else if (stage_ == TFlashStage::Lit)
+        EndFlash();
 }
+
+void TDisplayCycle::ShowPlannedFlash() {
+    window_.ShowOnTopWithoutActivation();
+    shown_ = window_.Now();
+    end_ = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
+    stage_ = TFlashStage::Lit;
+    window_.WakeAt(end_);
+}
+
+void TDisplayCycle::EndFlash() {
+    window_.HideWithoutActivation();
+    TFlashRecord record{plan_, shown_, end_, window_.Now(), false};
+    stage_ = TFlashStage::Dark;
+    const TTicks slack = plan_.period / 2;
+    record.late =
+        plan_.frames > 0 && (record.shown - plan_.show > slack || record.hidden - end_ > slack);
+    lateFlashes_ += record.late;
+    window_.FlashEnded(record);
+}
+
+void TDisplayCycle::DropFlash() {
+    if (stage_ != TFlashStage::Dark)
+        window_.CancelWake();
+    stage_ = TFlashStage::Dark;
+}
+
+// ---------------------------------------------------------------- the pause
+
+bool TDisplayCycle::ShowMayGoOn() {
+    const bool pause = PausesShow(window_.UserState());
+    if (pause && !paused_)
+        Pause();
+    else if (!pause && paused_)
+        TakeUp();
+    return !paused_;
+}
+
+void TDisplayCycle::Pause() {
+    paused_ = true;
+    window_.StopTimer(TCycleTimer::Beat);
+    DropFlash();
+    window_.HideWithoutActivation();
+}
+
+// The standing banner comes back at once, where its placement puts it; a
+// flash waits for its next text.
+void TDisplayCycle::TakeUp() {
+    paused_ = false;
+    if (Flashing())
+        return;
+    Place();
+    ShowPermanent();
+}
+
+// ---------------------------------------------------------------- texts and places
 
 void TDisplayCycle::NextAffirmation() {
-    if (!Affirmations)
+    if (!affirmations_)
         return;
-    const auto count = static_cast<std::uint32_t>(Affirmations->size());
+    const auto count = static_cast<std::uint32_t>(affirmations_->size());
     std::uint32_t index = 0;
-    if (Settings.Select == soRandom) {
+    if (settings_.Select == soRandom) {
         index = RandomIndex(count, window_.UtcMillisecondOfDay());
     } else {
-        if (NextIndex < 0 || static_cast<std::uint32_t>(NextIndex) >= count)
-            NextIndex = 0;
-        index = static_cast<std::uint32_t>(NextIndex);
-        ++NextIndex;
+        if (nextIndex_ < 0 || static_cast<std::uint32_t>(nextIndex_) >= count)
+            nextIndex_ = 0;
+        index = static_cast<std::uint32_t>(nextIndex_);
+        ++nextIndex_;
     }
     if (index >= count)
         throw Exception("List index out of bounds (" + std::to_string(index) + ")");
-    window_.SetTexts((*Affirmations)[index]);
+    window_.SetTexts((*affirmations_)[index]);
 }
 
 void TDisplayCycle::Place() {
-    if (Settings.Position == bpCursor)
+    if (settings_.Position == bpCursor)
         PlaceAtCursor();
-    else if (Settings.Position == bpCenter)
+    else if (settings_.Position == bpCenter)
         PlaceAtCenter();
 }
 
@@ -156,11 +315,11 @@ void TDisplayCycle::PlaceAtCursor() {
     // Without a cursor position (a locked workstation) the banner stays put.
     if (!window_.CursorPosition(hotSpot))
         return;
-    const TPoint size = window_.TextSize();
-    window_.MoveTo(CursorPlacement(hotSpot, size.x, size.y));
+    window_.MoveTo(CursorPlacement(hotSpot, window_.TextSize(), window_.WindowSize(),
+                                   window_.CursorMonitor().work));
 }
 
 void TDisplayCycle::PlaceAtCenter() {
-    const TPoint size = window_.TextSize();
-    window_.MoveTo(CenterPlacement(window_.CursorMonitor(), size.x, size.y));
+    window_.MoveTo(
+        CenterPlacement(window_.CursorMonitor(), window_.TextSize(), window_.WindowSize()));
 }

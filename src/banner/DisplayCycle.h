@@ -1,7 +1,7 @@
 #pragma once
 // The display cycle: which text comes next, where the banner goes, and when it
 // shows and hides. Free of Windows: the window, its timers, the cursor and the
-// clock are services the banner window supplies.
+// clock are services the banner window supplies; every rule of time is here.
 
 #include "base/Geometry.h"
 #include "library/Categories.h"
@@ -16,14 +16,82 @@
 std::uint32_t RandomStep(std::uint32_t state);
 // The index a random pick takes among count texts at a millisecond of the day.
 std::uint32_t RandomIndex(std::uint32_t count, std::uint32_t millisecondOfDay);
-// The text's bottom edge on the hot spot's row, centred on its column.
-TPoint CursorPlacement(TPoint hotSpot, std::int32_t textWidth, std::int32_t textHeight);
-// The text's bottom edge on the monitor's middle row, centred across it.
-TPoint CenterPlacement(const TRect& monitor, std::int32_t textWidth, std::int32_t textHeight);
+
+// A monitor as placement sees it: the whole of it, and the part of it that
+// the taskbar and docked bars leave free.
+struct TMonitorArea {
+    TRect whole;
+    TRect work;
+};
+// The text's bottom edge on the hot spot's row, centred on its column; the
+// window then lies whole in the work area of the monitor.
+TPoint CursorPlacement(TPoint hotSpot, TPoint textSize, TPoint windowSize, const TRect& work);
+// The text's bottom edge on the monitor's middle row, centred across it; the
+// window then lies whole in the monitor's work area.
+TPoint CenterPlacement(const TMonitorArea& monitor, TPoint textSize, TPoint windowSize);
 // Only the low 8 bits of a stored opacity count.
 std::uint8_t OpacityAlpha(std::int32_t opacity);
 // A timer period in milliseconds, brought into what window timers accept.
 unsigned TimerPeriod(std::int64_t milliseconds);
+
+// The cycle's clock counts in units of 100 ns, as the system's performance
+// counter does on most machines and the compositor's timing is read in.
+using TTicks = std::int64_t;
+inline constexpr TTicks kTicksPerMs = 10000;
+
+// The compositor's frame grid: its last vertical blank and its refresh period.
+struct TFrameTiming {
+    TTicks vblank = 0;
+    TTicks period = 0;
+};
+
+// When a flash shows and hides. With frames, both changes fall half a frame
+// before the refresh they aim at, so that scheduling jitter of less than half
+// a frame never moves them to another refresh.
+struct TFlashPlan {
+    std::int32_t frames = 0; // N; 0 for a flash timed in milliseconds
+    TTicks period = 0;       // P of the grid planned on
+    TTicks vblank = 0;       // V of the grid planned on
+    TTicks show = 0;         // S
+    TTicks hide = 0;         // H
+};
+// The timing counts only with a period of 4 to 50 ms and a last blank no older
+// than two periods (nor more than a period ahead); otherwise (no compositor, a
+// remote session, a failed call) the flash is timed in milliseconds.
+bool PlausibleTiming(TTicks now, const TFrameTiming& timing);
+// The whole number of frames nearest to the flash's milliseconds, at least one.
+std::int32_t FlashFrames(std::int32_t flashMs, TTicks period);
+// The plan of a flash asked for now.
+TFlashPlan PlanFlash(TTicks now, const std::optional<TFrameTiming>& timing, std::int32_t flashMs);
+// The end of a flash that showed at `shown`: N frames of the grid as it is
+// read then (a refresh rate may change between the two), else the planned end
+// moved by the whole frames the show came late.
+TTicks FlashEnd(const TFlashPlan& plan, TTicks shown, const std::optional<TFrameTiming>& timing,
+                std::int32_t flashMs);
+
+// What one flash was meant to be and was: the test build logs it.
+struct TFlashRecord {
+    TFlashPlan plan;
+    TTicks shown = 0;
+    TTicks end = 0; // the hide as aimed at once the flash showed
+    TTicks hidden = 0;
+    bool late = false; // a change made more than half a frame after its planned time
+};
+
+// The answers of the system's question whether the user can be shown
+// something now, as Windows numbers them.
+enum TUserState : std::int32_t {
+    usNotPresent = 1, // a locked screen or a screen saver
+    usBusy = 2,       // a full-screen program that is not exclusive
+    usFullScreen = 3, // an exclusive full-screen Direct3D program
+    usPresenting = 4, // presentation settings on
+    usAccepting = 5,  // nothing special
+    usQuietTime = 6,  // the first hour after setting up the system
+    usAppFocus = 7,   // a program of the Store in front
+};
+// A show pauses where a topmost window would be in the way or seen by no one;
+// over a borderless full-screen video or game it goes on.
+bool PausesShow(std::int32_t userState);
 
 class TOptions;
 
@@ -52,10 +120,16 @@ protected:
     ~IBannerControl() = default;
 };
 
-// What the banner window supplies to the cycle.
+// The plain repeating timers of the cycle: the next text, the permanent
+// banner's beat, and the watch that asks once a second whether to pause.
+enum class TCycleTimer { Text, Beat, Watch };
+
+// What the banner window supplies to the cycle: it shows, hides, places,
+// raises and wakes the cycle; it decides nothing about time.
 class TBannerWindow {
 public:
     virtual void ApplyFont(const TFont& font) = 0;
+    // Shows the window on top, or raises and repaints a shown one.
     virtual void ShowOnTopWithoutActivation() = 0;
     virtual void HideWithoutActivation() = 0;
     virtual void OrdinaryHide() = 0;
@@ -63,28 +137,29 @@ public:
     virtual void MoveTo(TPoint topLeft) = 0;
     virtual void SetAlpha(bool on, std::uint8_t alpha) = 0;
     virtual bool CursorPosition(TPoint& hotSpot) = 0;
-    // The whole of the monitor that holds the cursor; the primary one while
-    // there is no cursor.
-    virtual TRect CursorMonitor() = 0;
+    // The monitor that holds the cursor; the primary one while there is no cursor.
+    virtual TMonitorArea CursorMonitor() = 0;
     // Brings a window that stands outside every monitor back into the
     // nearest one's work area.
     virtual void KeepOnMonitor() = 0;
     virtual void SetTexts(const std::string& text) = 0; // lBanner, then lShadow
     virtual TPoint TextSize() = 0;                      // of lBanner
+    virtual TPoint WindowSize() = 0;
     virtual std::uint32_t UtcMillisecondOfDay() = 0;
-    virtual void SetMainTimerPeriod(unsigned milliseconds) = 0;
-    // The add period: how long a flash stays lit, and the permanent banner's beat.
-    virtual void SetAddTimerPeriod(unsigned milliseconds) = 0;
-    virtual void EnableMainTimer(bool on) = 0;
-    // The end of a flash, one add period after it lit, to the millisecond;
-    // starting it while a flash is still lit keeps that flash's end.
-    virtual void EnableFlashEnd(bool on) = 0;
-    // The permanent banner's beat, every add period; a tick more or less
-    // shows nothing. Both end in AddTimerTimer.
-    virtual void EnableBeat(bool on) = 0;
-    // The user presents (presentation settings on, a projector's
-    // presentation), when Windows itself holds its notifications back.
-    virtual bool UserPresents() = 0;
+    // Starts the timer with this period from now, a running one anew.
+    virtual void StartTimer(TCycleTimer timer, unsigned milliseconds) = 0;
+    virtual void StopTimer(TCycleTimer timer) = 0;
+    // The steady clock, and the compositor's grid read in it now (none where
+    // the system has no answer).
+    virtual TTicks Now() = 0;
+    virtual std::optional<TFrameTiming> FrameTiming() = 0;
+    // Wakes the cycle once, precisely, at that time; a later call replaces it.
+    virtual void WakeAt(TTicks due) = 0;
+    virtual void CancelWake() = 0;
+    // The system's answer whether the user can be shown something (a TUserState).
+    virtual std::int32_t UserState() = 0;
+    // A flash has ended; the test build logs it.
+    virtual void FlashEnded(const TFlashRecord& record) = 0;
 
 protected:
     ~TBannerWindow() = default;
@@ -96,29 +171,45 @@ public:
     TDisplayCycle(const TDisplayCycle&) = delete;
     TDisplayCycle& operator=(const TDisplayCycle&) = delete;
 
-    std::int32_t NextIndex = 0;
-    TCycleSettings Settings;
-    // The cycle's own copy of the active list; none before the first start.
-    std::optional<TAffirmationList> Affirmations;
-
-    void StartShow();
+    // A show with these settings and its own copy of the list.
+    void StartShow(const TCycleSettings& settings, const TAffirmationList& list);
     void StopShow();
-    void ApplyOpacity();
-    void MainTimerTimer();
-    void AddTimerTimer();
+    // Shows the banner at this opacity, as a preview.
+    void ApplyOpacity(std::int32_t opacity);
+    void TimerTick(TCycleTimer timer);
+    // The time named in the last WakeAt has come.
+    void Wake();
+    // Flashes whose show or hide came more than half a frame after its time.
+    std::int32_t LateFlashes() const { return lateFlashes_; }
 
 private:
-    void StartFlash();
-    void StartPermanent();
-    void BeginRun();
+    enum class TFlashStage { Dark, Planned, Lit };
+
+    bool Flashing() const;
+    void TextTick();
+    void LightFlash();
+    void ShowPlannedFlash();
+    void EndFlash();
+    void DropFlash();
+    // Asks the system; pauses or takes up the show; true while it runs.
+    bool ShowMayGoOn();
+    void Pause();
+    void TakeUp();
+    void ShowPermanent();
     void NextAffirmation();
     void PlaceAtCursor();
     void PlaceAtCenter();
-    void HideBanner() { window_.HideWithoutActivation(); }
-    // The add timer of the method: the flash's end or the beat.
-    void EnableAddTimer(bool on);
     void Place();
 
     TBannerWindow& window_;
-    bool paused_ = false; // for a presentation: nothing shows, the beat rests
+    TCycleSettings settings_;
+    std::optional<TAffirmationList> affirmations_; // none before the first start
+    std::int32_t nextIndex_ = 0;
+    bool running_ = false;
+    bool paused_ = false; // nothing shows, the beat rests
+    TFlashStage stage_ = TFlashStage::Dark;
+    TFlashPlan plan_;
+    TTicks shown_ = 0;
+    TTicks end_ = 0;
+    std::int32_t lateFlashes_ = 0;
 };

@@ -52,6 +52,12 @@ inline constexpr char kShown[] = "shown ";
 inline constexpr char kHidden[] = "hidden ";
 inline constexpr char kFirstFrame[] = "first frame ";
 inline constexpr char kUserPresents[] = "user presents";
+// The answer to whether the user can be shown something, when it changes.
+inline constexpr char kUserState[] = "user state "; // + the number
+// One flash: frames, period, vblank, planned and actual show, planned hide,
+// the hide aimed at once it showed, actual hide (all in 100 ns of the
+// performance counter), and 1 when late.
+inline constexpr char kFlash[] = "flash ";
 inline constexpr char kLeftOutOfCapture[] = "left out of capture";
 inline constexpr char kCaptureExclusionRefused[] = "capture exclusion refused";
 inline constexpr char kActiveList[] = "active list ";

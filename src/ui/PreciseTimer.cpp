@@ -4,6 +4,8 @@
 
 #include <mmsystem.h>
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -42,14 +44,15 @@ bool TPreciseTimer::EnsureThread() {
     return thread_ != nullptr;
 }
 
-void TPreciseTimer::Start(unsigned milliseconds) {
+void TPreciseTimer::StartAfter(std::int64_t hundredNanoseconds) {
     if (!EnsureThread())
         throw Exception("Not enough timers available");
     const std::uint32_t firing = armed_.load() + 1;
     armed_.store(firing);
     HoldFineTicks(!highResolution_);
     LARGE_INTEGER due{};
-    due.QuadPart = -static_cast<LONGLONG>(milliseconds) * 10000; // relative, 100 ns units
+    // Relative, negative; a time already past fires at once.
+    due.QuadPart = -std::max<LONGLONG>(hundredNanoseconds, 1);
     if (!SetWaitableTimer(timer_.get(), &due, 0, nullptr, nullptr, FALSE)) {
         HoldFineTicks(false);
         throw Exception("Not enough timers available");

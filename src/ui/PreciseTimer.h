@@ -1,5 +1,5 @@
 #pragma once
-// A one-shot timer that ends on the millisecond whatever the system's timer
+// A one-shot timer that ends within a millisecond whatever the system's timer
 // policy. Window timers expire on the system tick (15.6 ms unless some program
 // asks for finer), and Windows 11 ignores a process's request for a finer tick
 // while none of its windows is visible. This timer uses a high-resolution
@@ -25,8 +25,9 @@ public:
 
     // The window that receives the message when the timer fires.
     void SetOwner(HWND owner, UINT message);
-    // Arms the timer once, from now; a running timer is armed anew.
-    void Start(unsigned milliseconds);
+    // Arms the timer once, the given number of 100 ns units from now; a
+    // running timer is armed anew.
+    void StartAfter(std::int64_t hundredNanoseconds);
     void Stop();
     // From arming until its firing has been handled or it was stopped.
     bool Running() const { return running_; }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -48,10 +50,14 @@ Trace ReadTrace(const Sandbox& box) {
 // A run of the program with its settings in the registry and its list beside it.
 class BannerRun {
 public:
-    BannerRun(const std::string& settings, const std::string& list) {
+    // testAnswers: the lines of the test build's "fail-events.txt".
+    BannerRun(const std::string& settings, const std::string& list,
+              const std::string& testAnswers = "") {
         WriteSettingsValue(REG_SZ, "object TOptions\r\n" + settings + "end\r\n");
         box.InstallProgram();
         box.WriteFile(L"active-list.txt", list);
+        if (!testAnswers.empty())
+            box.WriteFile(L"fail-events.txt", testAnswers);
         program = std::make_unique<Program>(box.Path(L"Tavimor.exe"));
         main = program->WaitVisible(L"TfmMain");
         banner = program->Find(L"TfmBanner");
@@ -64,6 +70,12 @@ public:
         program->WaitExit();
     }
     void Send(UINT command) const { SendMessageW(banner, command, 0, 0); }
+    std::size_t Count(const std::string& prefix) const {
+        std::size_t n = 0;
+        for (const std::string& e : box.Lifecycle())
+            n += e.rfind(prefix, 0) == 0;
+        return n;
+    }
 
     SettingsKeyGuard key;
     Sandbox box;
@@ -444,6 +456,143 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
+// ---------------------------------------------------------------- frames
+
+// One flash as the test build logs it, in 100 ns of the performance counter.
+struct FlashLine {
+    long long frames, period, vblank, show, shown, hide, end, hidden, late;
+};
+
+std::vector<FlashLine> Flashes(const Sandbox& box) {
+    std::vector<FlashLine> flashes;
+    for (const std::string& e : box.Lifecycle()) {
+        if (e.rfind(events::kFlash, 0) != 0)
+            continue;
+        std::istringstream in(e.substr(sizeof events::kFlash - 1));
+        FlashLine f{};
+        if (in >> f.frames >> f.period >> f.vblank >> f.show >> f.shown >> f.hide >> f.end >>
+            f.hidden >> f.late)
+            flashes.push_back(f);
+    }
+    return flashes;
+}
+
+// The refresh of the grid that first composes a change made at t.
+long long RefreshAfter(long long t, long long vblank, long long period) {
+    const long long since = t - vblank;
+    return vblank + (since >= 0 ? (since + period - 1) / period : -((-since) / period)) * period;
+}
+
+// Fifty flashes of 20 ms, a text every 150 ms (the test build's faster
+// interval). On Wine's 60 Hz grid each is planned as one frame, shown and
+// hidden half a frame before a refresh; with the timing call refused, each is
+// timed in milliseconds as before. What the machine's load decides (how late
+// a wake comes) is not asserted: a late change must be reported as late, and
+// every change that was on time must land on its planned refresh.
+TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
+    struct Case {
+        const char* what;
+        bool refused;
+    } cases[] = {{"the compositor's grid", false}, {"timing refused", true}};
+    for (const Case& c : cases) {
+        std::string answers = "delay banner interval 150\r\n";
+        if (c.refused)
+            answers += "refuse DwmGetCompositionTimingInfo\r\n";
+        BannerRun run("  Method = 0\r\n  Flash = 20\r\n  Interval = 1\r\n  Position = 1\r\n",
+                      "Alfa\r\nBeta\r\n", answers);
+        ASSERT_TRUE(run.banner) << c.what;
+        run.Send(kStart);
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kFlash) >= 50; }, 60000)) << c.what;
+        run.Send(kStop);
+        const std::vector<FlashLine> flashes = Flashes(run.box);
+        ASSERT_GE(flashes.size(), 50u) << c.what;
+        constexpr long long kMs = 10000;
+        int late = 0;
+        std::vector<long long> delays; // of the shows, for the record
+        for (std::size_t i = 0; i < flashes.size(); ++i) {
+            const FlashLine& f = flashes[i];
+            delays.push_back(f.shown - f.show);
+            EXPECT_GE(f.shown, f.show - kMs) << c.what << " " << i << ": never before its time";
+            EXPECT_GE(f.hidden, f.end - kMs) << c.what << " " << i;
+            if (c.refused) {
+                EXPECT_EQ(f.frames, 0) << i << ": timed in milliseconds";
+                EXPECT_EQ(f.hide - f.show, 20 * kMs) << i;
+                EXPECT_EQ(f.late, 0) << i << ": lateness is a matter of frames";
+                continue;
+            }
+            const long long p = f.period;
+            ASSERT_EQ(f.frames, 1) << i << ": 20 ms at 60 Hz";
+            EXPECT_EQ(p, 166666) << i << ": Wine's 60 Hz";
+            EXPECT_EQ(f.vblank % p, 0) << i << ": a blank of the grid";
+            EXPECT_NEAR(f.hide - f.show, f.frames * p, kMs) << i;
+            EXPECT_NEAR((f.show - f.vblank) % p, p / 2, p / 4) << i << ": half a frame before";
+            EXPECT_NEAR((f.hide - f.vblank) % p, p / 2, p / 4) << i;
+            // A late show moves the end by whole frames: the flash keeps them.
+            EXPECT_NEAR((f.end - f.hide) % p, 0, kMs) << i;
+            EXPECT_GE(f.end, f.hide) << i;
+            const bool wasLate = f.shown - f.show > p / 2 || f.hidden - f.end > p / 2;
+            EXPECT_EQ(f.late, wasLate ? 1 : 0) << i << ": late is counted, not hidden";
+            late += wasLate;
+            if (!wasLate) {
+                EXPECT_EQ(RefreshAfter(f.hidden, f.vblank, p) - RefreshAfter(f.shown, f.vblank, p),
+                          f.frames * p)
+                    << i << ": seen for its frames";
+            }
+        }
+        ::testing::Test::RecordProperty(c.refused ? "lateWithoutTiming" : "lateOnTheGrid", late);
+        std::sort(delays.begin(), delays.end());
+        std::printf("%s: %zu flashes, %d late; shows after their time: median %.1f ms, "
+                    "95th percentile %.1f ms\n",
+                    c.what, flashes.size(), late, delays[delays.size() / 2] / 1e4,
+                    delays[delays.size() * 95 / 100] / 1e4);
+    }
+}
+
+// The answers of the system in the test build's "notification-state.txt":
+// a presentation, a locked screen and an exclusive full-screen game hide a
+// permanent banner of a 300 s interval at the next ask, which comes within a
+// second; a borderless full-screen program leaves it up.
+TEST(BannerTest, APermanentBannerGivesWayWhereNoOneShouldSeeIt) {
+    BannerRun run("  BannerFont.Height = -40\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                  "  Position = 2\r\n  Interval = 300\r\n",
+                  "MMMM\r\n");
+    ASSERT_TRUE(run.banner);
+    const auto answer = [&](int state) {
+        const std::string mark = events::kUserState + std::to_string(state);
+        const auto asks = [&] {
+            const std::vector<std::string> log = run.box.Lifecycle();
+            return std::count(log.begin(), log.end(), mark);
+        };
+        const auto before = asks();
+        run.box.WriteFile(L"notification-state.txt", std::to_string(state));
+        const bool asked = WaitFor([&] { return asks() > before; });
+        // The ask and what the show makes of it are one message: once this
+        // one is handled, so is that.
+        SendMessageW(run.banner, WM_NULL, 0, 0);
+        return asked;
+    };
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    struct Case {
+        int state;
+        const char* what;
+        bool pauses;
+    } cases[] = {{4, "presentation", true},
+                 {1, "locked screen or screen saver", true},
+                 {3, "exclusive full-screen Direct3D", true},
+                 {2, "borderless full screen", false},
+                 {7, "a Store program in front", false}};
+    for (const Case& c : cases) {
+        const std::size_t hidden = run.Count(events::kHidden);
+        ASSERT_TRUE(answer(c.state)) << c.what;
+        EXPECT_EQ(Visible(run.banner), !c.pauses) << c.what;
+        EXPECT_EQ(run.Count(events::kHidden), hidden + (c.pauses ? 1 : 0)) << c.what;
+        ASSERT_TRUE(answer(5)) << c.what;
+        EXPECT_TRUE(Visible(run.banner)) << c.what << ": back when it ends";
+    }
+    run.Send(kStop);
 }
 
 } // namespace
