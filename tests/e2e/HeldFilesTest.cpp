@@ -1,0 +1,76 @@
+// Files that another program holds while the program starts, and what a run
+// ended in the middle of a write leaves for the next start.
+#include "Driver.h"
+#include "base/TestEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace e2e;
+
+namespace {
+
+std::size_t Count(const Sandbox& box, const char* event) {
+    const auto events = box.Lifecycle();
+    return static_cast<std::size_t>(std::count(events.begin(), events.end(), event));
+}
+
+// A quiet start while another program holds a category without sharing it:
+// the start waits for the file, and meanwhile the program's windows answer
+// (the notification icon's window first of all), with no box, before the file
+// is let go and before any wait has run out.
+TEST(HeldFilesTest, AQuietStartAnswersWhileACategoryIsHeld) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    // Long pauses between the tries: the answer must come within the first.
+    box.WriteFile(L"fail-events.txt", "delay file pause 4000\r\n");
+    PutCategory(box, "a.tvm", "A\r\n");
+    PutCategory(box, "b.tvm", "B\r\n");
+    HANDLE held = CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ, 0, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kFileWait) >= 1; }, 20000));
+    const HWND main = program.Find(L"TfmMain");
+    ASSERT_TRUE(main) << "the icon's window is there before the categories are read";
+    DWORD_PTR answer = 1;
+    EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 30000, &answer));
+    EXPECT_EQ(answer, 0u);
+    EXPECT_EQ(Count(box, events::kStartedInNotificationArea), 0u) << "answered while waiting";
+    EXPECT_EQ(Count(box, events::kErrorBox), 0u);
+    EXPECT_EQ(Count(box, events::kFileWait), 1u) << "within the first pause";
+    CloseHandle(held);
+    ASSERT_TRUE(
+        WaitFor([&] { return Count(box, events::kStartedInNotificationArea) == 1; }, 20000));
+    HWND anyBox = program.Find(L"#32770");
+    EXPECT_FALSE(anyBox && Visible(anyBox)) << "no box";
+    EXPECT_EQ(Count(box, events::kErrorBox), 0u);
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
+// A run ended in the middle of a save leaves temporary files beside the
+// categories; the next start removes them, and keeps every other file.
+TEST(HeldFilesTest, TheNextStartRemovesTemporaryFilesOfAnEndedRun) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    // A process number that no running process has.
+    const std::string pid = "4000000000";
+    PutCategory(box, "a.tvm." + pid + "-1.tmp", "A half\r\n");
+    PutCategory(box, "notes.txt." + pid + "-1.tmp", "not ours\r\n");
+    box.WriteFile(L"Config.cfg." + std::wstring(pid.begin(), pid.end()) + L"-2.tmp", "half");
+    Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kStartedInNotificationArea) == 1; }));
+    EXPECT_FALSE(
+        box.Exists(L"Afirmace\\a.tvm." + std::wstring(pid.begin(), pid.end()) + L"-1.tmp"));
+    EXPECT_FALSE(box.Exists(L"Config.cfg." + std::wstring(pid.begin(), pid.end()) + L"-2.tmp"));
+    EXPECT_TRUE(
+        box.Exists(L"Afirmace\\notes.txt." + std::wstring(pid.begin(), pid.end()) + L"-1.tmp"));
+    EXPECT_TRUE(box.Exists(L"Afirmace\\a.tvm"));
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
+} // namespace
