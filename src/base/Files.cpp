@@ -250,18 +250,20 @@ void PauseHandlingMessages(unsigned milliseconds) {
     }
 }
 
-std::string ReadWholeFile(const std::wstring& path) {
-    DWORD error = 0;
-    UniqueFile file =
-        OpenRetrying(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, nullptr, error);
-    if (!file.Valid())
-        throw EFOpenError(path, error);
-    // The bytes the file holds as it is opened, read straight into their
-    // string; where no size is known (a device, say), chunks until the end.
-    std::string bytes;
+namespace {
+
+// The bytes the file holds, read from its start straight into their string;
+// where no size is known (a device, say), chunks until the end. False with
+// the system's error when a read fails.
+bool ReadAll(HANDLE file, std::string& bytes, DWORD& error) {
+    const LARGE_INTEGER start{};
     LARGE_INTEGER size{};
+    if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) {
+        error = GetLastError();
+        return false;
+    }
     const bool sized =
-        GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31);
+        GetFileSizeEx(file, &size) && size.QuadPart > 0 && size.QuadPart < (1LL << 31);
     bytes.resize(sized ? static_cast<std::size_t>(size.QuadPart) : 0);
     std::size_t have = 0;
     for (;;) {
@@ -271,13 +273,33 @@ std::string ReadWholeFile(const std::wstring& path) {
             break;
         DWORD got = 0;
         const DWORD room = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - have, 1u << 30));
-        if (!ReadFile(file.Get(), bytes.data() + have, room, &got, nullptr))
-            throw EStreamError("Stream read error", path, GetLastError());
+        if (!ReadFile(file, bytes.data() + have, room, &got, nullptr)) {
+            error = GetLastError();
+            return false;
+        }
         if (got == 0)
             break;
         have += got;
     }
     bytes.resize(have); // a file that shrank meanwhile, or the last chunk
+    return true;
+}
+
+} // namespace
+
+std::string ReadWholeFile(const std::wstring& path) {
+    DWORD error = 0;
+    UniqueFile file =
+        OpenRetrying(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, nullptr, error);
+    if (!file.Valid())
+        throw EFOpenError(path, error);
+    // A program that locked a range of the file (a database, a sync client)
+    // lets it go as another holds the whole file.
+    std::string bytes;
+    if (!WithRetries([&] { return ReadAll(file.Get(), bytes, error); },
+                     [&] { return WorthAnotherTry(RefusalOf(path, error, false)); },
+                     PauseBetweenTries))
+        throw EStreamError("Stream read error", path, error);
     return bytes;
 }
 
@@ -439,6 +461,9 @@ public:
         const std::wstring folder = RewriteJournalFolder();
         if (folder.empty())
             throw EFCreateError(target, ERROR_PATH_NOT_FOUND);
+        // Made at the first rewrite in place, not at every start.
+        CreateDirectoryW(ExtractFilePath(folder).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
         path_ = JournalPath(folder, target, id);
         DWORD error = 0;
         file_ = OpenRetrying(path_, GENERIC_READ | GENERIC_WRITE | DELETE, 0, CREATE_ALWAYS,
@@ -611,14 +636,9 @@ void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
 
 std::wstring RewriteJournalFolder() {
     wchar_t local[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr,
-                                SHGFP_TYPE_CURRENT, local)))
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
         return {};
-    std::wstring folder = Joined(local, L"Tavimor");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    folder = Joined(folder, L"Rewrites");
-    CreateDirectoryW(folder.c_str(), nullptr);
-    return folder;
+    return Joined(Joined(local, L"Tavimor"), L"Rewrites");
 }
 
 namespace {

@@ -58,6 +58,7 @@ public:
     THold(const THold&) = delete;
     THold& operator=(const THold&) = delete;
     bool Held() const { return h_ != INVALID_HANDLE_VALUE; }
+    HANDLE Handle() const { return h_; }
     void Release() {
         if (Held())
             CloseHandle(h_);
@@ -153,6 +154,26 @@ TEST_F(FilesTest, AHeldFileIsReadOnceItsHolderLetsGo) {
     ASSERT_TRUE(hold.Held());
     AtFirstWait([&] { hold.Release(); });
     EXPECT_EQ(ReadWholeFile(Path(L"a.tvm")), "A\r\n");
+    EXPECT_EQ(Waits(), 1);
+}
+
+// Another program locked a range of the file: the read waits for the lock.
+TEST_F(FilesTest, ALockedRangeIsReadOnceItsHolderUnlocksIt) {
+    Put(L"a.tvm", "A\r\nB\r\n");
+    THold hold(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_TRUE(hold.Held());
+    OVERLAPPED at{};
+    ASSERT_TRUE(LockFileEx(hold.Handle(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 2,
+                           0, &at));
+    {
+        const THold probe(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        char c = 0;
+        DWORD got = 0;
+        if (ReadFile(probe.Handle(), &c, 1, &got, nullptr))
+            GTEST_SKIP() << "this system reads a range that another handle locked (Wine does)";
+    }
+    AtFirstWait([&] { hold.Release(); });
+    EXPECT_EQ(ReadWholeFile(Path(L"a.tvm")), "A\r\nB\r\n");
     EXPECT_EQ(Waits(), 1);
 }
 
