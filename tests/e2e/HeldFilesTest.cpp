@@ -2,6 +2,7 @@
 // ended in the middle of a write leaves for the next start.
 #include "Driver.h"
 #include "base/TestEvents.h"
+#include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,52 @@ TEST(HeldFilesTest, AQuietStartAnswersWhileACategoryIsHeld) {
     HWND anyBox = program.Find(L"#32770");
     EXPECT_FALSE(anyBox && Visible(anyBox)) << "no box";
     EXPECT_EQ(Count(box, events::kErrorBox), 0u);
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
+// The system's own sentence for an error, as the program shows it.
+std::wstring SystemSentence(DWORD error) {
+    wchar_t text[512] = L"";
+    FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                   text, 512, nullptr);
+    std::wstring sentence = text;
+    while (!sentence.empty() && (sentence.back() == L'\r' || sentence.back() == L'\n'))
+        sentence.pop_back();
+    return sentence;
+}
+
+// In a folder that takes no new file, a category is rewritten in place. A
+// write that fails in the middle (the disk full after the file grew) names the
+// file and the reason; the run is then ended from outside, and the next start
+// finishes the rewrite from its journal: the file is whole with the new bytes.
+TEST(HeldFilesTest, ARewriteInPlaceLeftUnfinishedIsFinishedAtTheNextStart) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "refuse temporary file\r\nrefuse in-place block\r\n");
+    PutCategory(box, "a.tvm", "A\r\n");
+    {
+        Program program(box.InstallProgram());
+        ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+        const HWND window = program.Find(L"TfmAffirmations");
+        PostMessageW(window, kDoorOpenList, 0, 0);
+        ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+        ClickCheckBox(Children(window, L"ListBox").at(1), 0);
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        const HWND error = program.WaitMessageBox();
+        ASSERT_TRUE(error);
+        const std::wstring text = MessageBoxText(error);
+        EXPECT_EQ(text.rfind(L"Stream write error in ", 0), 0u) << base::WideToAnsi(text);
+        EXPECT_NE(text.find(L"\\Afirmace\\a.tvm. "), std::wstring::npos) << base::WideToAnsi(text);
+        EXPECT_NE(text.find(SystemSentence(ERROR_DISK_FULL)), std::wstring::npos)
+            << base::WideToAnsi(text);
+        EXPECT_NE(box.ReadFile(L"Afirmace\\a.tvm"), "-\r\nA\r\n") << "stopped halfway";
+        program.Kill();
+    }
+    box.WriteFile(L"fail-events.txt", "");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-\r\nA\r\n");
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
 }
