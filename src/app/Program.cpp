@@ -1,10 +1,12 @@
 #include "app/Program.h"
 
 #include "banner/Banner.h"
+#include "base/Files.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "control/Main.h"
 #include "library/Affirmations.h"
+#include "library/Categories.h"
 #include "settings/OptionsStorage.h"
 #include "ui/Application.h"
 #include "ui/PreciseTimer.h"
@@ -238,6 +240,15 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     ui::KeepTimerResolutionWhileHidden();
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT(events::kApplicationCreated);
+    // A file that another program holds for a moment does not stop the
+    // windows: they answer while the file layer waits for it.
+    SetFileRetryPause(PauseHandlingMessages);
+    // What an earlier run left when it was ended in the middle of a write:
+    // a rewrite in place is finished, temporary files go.
+    RecoverInterruptedRewrites();
+    const std::wstring folder = ExeFolderOf(base::ExeNameWide());
+    RemoveLeftoverTemporaries(folder, L"Config.cfg", ProcessStartTime());
+    RemoveLeftoverTemporaries(JoinPath(folder, L"Afirmace"), L"*.tvm", ProcessStartTime());
 
     ProcessObjects objects;
     objects.Create();

@@ -34,6 +34,8 @@ inline constexpr char kErrorBox[] = "error box";
 inline constexpr char kErrorDuringSessionEnd[] = "error during session end";
 inline constexpr char kSettingsSaved[] = "settings saved";
 inline constexpr char kCategoriesSaved[] = "categories saved";
+// A pause between two tries of a file that another program holds.
+inline constexpr char kFileWait[] = "file wait";
 
 // The notification icon and the hot key; each name ending in a space is
 // followed by the detail.
