@@ -77,7 +77,7 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     HWND fontButton = run.Button(L"Zm\u011Bnit font ...");
     Click(fontButton);
     HWND dialog = run.program.WaitMessageBox();
-    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(dialog) << box.LastEvents();
     Press(GetDlgItem(dialog, IDCANCEL));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
     EXPECT_EQ(WaitFocus(run.main, fontButton), fontButton) << "after the font dialog";
