@@ -25,3 +25,16 @@ for target in FuzzTextForm:text FuzzConfigFile:file; do
         > "$build/$name.log" 2>&1 || { cat "$build/$name.log"; exit 1; }
     grep -E 'stat::number_of_executed_units|stat::peak_rss|Done' "$build/$name.log" || true
 done
+# The long run also reads one text of ten megabytes, as a whole: its entries
+# repeated far past any 16-bit size or count (the native tests read one of a
+# megabyte; under their sanitizers ten took most of their time).
+if [ "$seconds" != --brief ]; then
+    large=$build/large.txt
+    pair=$'  Flash = 5\r\n  BannerFont.Name = \'Tahoma\' + \'x\'\r'
+    # Two lines a pair, 48 bytes: 10 MiB of them, cut at a line's end.
+    { printf 'object TOptions\r\n  Interval = 7\r\n'
+      { yes "$pair" || true; } | head -n 436908
+      printf 'end\r\n'; } > "$large"
+    echo "== FuzzTextForm on a text of $(wc -c < "$large") bytes"
+    "$build/bin/FuzzTextForm" "$large" > "$build/large.log" 2>&1 || { cat "$build/large.log"; exit 1; }
+fi

@@ -3,7 +3,6 @@
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "ui/AppText.h"
-#include "ui/Form.h"
 
 #include <optional>
 
@@ -36,7 +35,6 @@ TApplication::TApplication(HINSTANCE instance)
     // gives the owned forms one shared taskbar button while it is shown.
     const int x = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int y = GetSystemMetrics(SM_CYSCREEN) / 2;
-    // Known before the window exists: its first messages already run in the guard.
     Application = this;
     // The window procedure takes the handle at WM_NCCREATE.
     CreateWindowExW(0, kClassName, title_.c_str(),
@@ -53,7 +51,7 @@ TApplication::~TApplication() {
 void TApplication::Adopt(std::unique_ptr<TForm> form, std::function<void()> clearGlobal) {
     TForm* raw = form.get();
     forms_.push_back({std::move(form), std::move(clearGlobal)});
-    raw->Create();
+    raw->Create(*this);
 }
 
 void TApplication::ShowMainForm(int showCommand) {
@@ -136,6 +134,16 @@ void TApplication::EndSession() {
     TAVIMOR_TEST_EVENT(events::kSessionEnding);
     if (endSession_)
         endSession_();
+}
+
+void TApplication::HandlerFailed(std::exception_ptr error) noexcept {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowErrorText(L"Unknown error.");
+    }
 }
 
 void TApplication::ShowException(const std::exception& error) noexcept {

@@ -3,6 +3,7 @@
 // program's one taskbar button, the forms it owns, the run loop and the error box.
 
 #include "ui/Dispatch.h"
+#include "ui/Form.h"
 #include "ui/Win32.h"
 
 #include <exception>
@@ -13,20 +14,20 @@
 
 namespace ui {
 
-class TForm;
-
 // The executable's name without folder and extensions, lowered after its first letter.
 std::wstring TitleForExePath(const std::wstring& exePath);
 
-class TApplication : public TWindowTarget {
+// The host of every form and the guard of every message: while it lives, an
+// error escaping a handler is shown in its box.
+class TApplication : public TWindowTarget, public TFormHost, public TDispatchGuard {
 public:
     explicit TApplication(HINSTANCE instance);
     ~TApplication();
     TApplication(const TApplication&) = delete;
     TApplication& operator=(const TApplication&) = delete;
 
-    HINSTANCE Instance() const { return instance_; }
-    HWND Handle() const { return handle_.get(); }
+    HINSTANCE Instance() const override { return instance_; }
+    HWND Handle() const override { return handle_.get(); }
     const std::wstring& Title() const { return title_; }
 
     // Creates a form and keeps it until DestroyForms. The global refers to the
@@ -57,7 +58,7 @@ public:
     // The log-off path: the system ends the process soon after WM_ENDSESSION
     // returns, so whatever shutdown must do runs inside its handling.
     void SetEndSessionHandler(std::function<void()> handler) { endSession_ = std::move(handler); }
-    void EndSession();
+    void EndSession() override;
 
     // The modal error box: caption the title, error icon, one OK.
     void ShowException(const std::exception& error) noexcept;
@@ -71,16 +72,17 @@ public:
     template <class Fn> void Guarded(Fn&& fn) noexcept {
         try {
             fn();
-        } catch (const std::exception& e) {
-            ShowException(e);
         } catch (...) {
-            ShowErrorText(L"Unknown error.");
+            HandlerFailed(std::current_exception());
         }
     }
+    // The error box for an error that escaped: its message, or a word that
+    // there was one.
+    void HandlerFailed(std::exception_ptr error) noexcept override;
 
     // The taskbar button shows exactly while a form that counts is visible.
-    void UpdateTaskbarButton();
-    void NoteActiveForm(HWND form) { lastActive_ = form; }
+    void UpdateTaskbarButton() override;
+    void NoteActiveForm(HWND form) override { lastActive_ = form; }
 
 private:
     struct OwnedForm {
@@ -100,6 +102,8 @@ private:
 
     HINSTANCE instance_;
     std::wstring title_;
+    // Before the window exists: its first messages already run in the guard.
+    TInstalledGuard guard_{*this};
     UniqueWindow handle_;
     std::vector<OwnedForm> forms_;
     bool terminated_ = false;

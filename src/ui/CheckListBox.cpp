@@ -1,7 +1,5 @@
 #include "ui/CheckListBox.h"
 
-#include "ui/Form.h"
-
 #include <commctrl.h>
 
 #include <string>

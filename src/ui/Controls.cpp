@@ -1,8 +1,6 @@
 #include "ui/Controls.h"
 
 #include "base/Exception.h"
-#include "base/TestHooks.h"
-#include "ui/Form.h"
 
 #include <commctrl.h>
 
@@ -387,43 +385,6 @@ UniqueIcon LoadGlyphIcon(const wchar_t* resourceName) {
     icon.hbmColor = color.get();
     icon.hbmMask = mask.get();
     return UniqueIcon(CreateIconIndirect(&icon));
-}
-
-TTimer::TTimer(TForm& owner) : owner_(owner), id_(owner.AddTimer(this)) {}
-
-TTimer::~TTimer() {
-    if (enabled_ && owner_.Handle())
-        KillTimer(owner_.Handle(), id_);
-    owner_.RemoveTimer(id_);
-}
-
-void TTimer::SetEnabled(bool enabled) {
-    if (enabled == enabled_)
-        return;
-    enabled_ = enabled;
-    Rearm();
-}
-
-void TTimer::SetInterval(long long milliseconds) {
-    const long long bounded = std::clamp<long long>(milliseconds, MinInterval, MaxInterval);
-    interval_ = static_cast<unsigned>(bounded);
-    Rearm();
-}
-
-void TTimer::Rearm() {
-    if (!owner_.Handle())
-        return;
-    KillTimer(owner_.Handle(), id_);
-    if (!enabled_)
-        return;
-    const bool armed = !TAVIMOR_TEST_REFUSES("SetTimer") &&
-                       SetTimer(owner_.Handle(), id_, interval_, nullptr) != 0;
-    if (!armed) {
-        // A timer that never ticks must not look enabled: whatever enabled it
-        // stops here, and the error tells the user why nothing happens.
-        enabled_ = false;
-        throw EOutOfResources("Not enough timers available");
-    }
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 #pragma once
-// Child controls and timers. Each owns its window or timer and releases it with
-// the object, unless the window went first with its parent.
+// Child controls. Each owns its window and releases it with the object,
+// unless the window went first with its parent.
 
 #include "ui/Dispatch.h"
 #include "ui/Win32.h"
@@ -9,8 +9,6 @@
 #include <string>
 
 namespace ui {
-
-class TForm;
 
 // Whatever holds child controls: a form or a container control.
 class TWinParent {
@@ -135,38 +133,5 @@ UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor);
 // The same picture as an icon, the colour of its lower-left pixel masked out:
 // a disabled button greys the shape of the picture, not its square.
 UniqueIcon LoadGlyphIcon(const wchar_t* resourceName);
-
-// A window timer of its owner form. Periods outside what the system accepts
-// are brought to the nearest period it does accept.
-class TTimer {
-public:
-    static constexpr unsigned MinInterval = USER_TIMER_MINIMUM;
-    static constexpr unsigned MaxInterval = USER_TIMER_MAXIMUM;
-
-    explicit TTimer(TForm& owner);
-    ~TTimer();
-    TTimer(const TTimer&) = delete;
-    TTimer& operator=(const TTimer&) = delete;
-
-    void SetEnabled(bool enabled);
-    bool Enabled() const { return enabled_; }
-    // Setting the period of a running timer starts its count anew.
-    void SetInterval(long long milliseconds);
-    unsigned Interval() const { return interval_; }
-
-    std::function<void()> OnTimer;
-    void Tick() {
-        if (OnTimer)
-            OnTimer();
-    }
-
-private:
-    void Rearm();
-
-    TForm& owner_;
-    UINT_PTR id_;
-    unsigned interval_ = 1000;
-    bool enabled_ = false;
-};
 
 } // namespace ui

@@ -1,12 +1,13 @@
 #include "ui/Dispatch.h"
 
-#include "ui/Application.h"
-
 #include <commctrl.h>
 
 namespace ui {
 
 namespace {
+// Messages are handled on the one thread that has windows.
+TDispatchGuard* installed = nullptr;
+
 LRESULT CALLBACK SubclassThunk(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
                                DWORD_PTR target) noexcept {
     return Dispatch(*reinterpret_cast<TWindowTarget*>(target), hwnd, msg, wp, lp);
@@ -20,11 +21,23 @@ LRESULT Dispatch(TWindowTarget& target, HWND hwnd, UINT msg, WPARAM wp, LPARAM l
         target.WindowGone(hwnd);
         return target.DefaultMessage(hwnd, msg, wp, lp);
     }
-    if (!Application)
+    if (!installed)
         return target.DefaultMessage(hwnd, msg, wp, lp);
     LRESULT result = 0;
-    Application->Guarded([&] { result = target.WindowMessage(msg, wp, lp); });
+    Guarded([&] { result = target.WindowMessage(msg, wp, lp); });
     return result;
+}
+
+TInstalledGuard::TInstalledGuard(TDispatchGuard& guard) : previous_(installed) {
+    installed = &guard;
+}
+
+TInstalledGuard::~TInstalledGuard() {
+    installed = previous_;
+}
+
+TDispatchGuard* InstalledGuard() noexcept {
+    return installed;
 }
 
 void SubclassWindow(HWND hwnd, TWindowTarget& target) {

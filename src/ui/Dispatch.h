@@ -1,12 +1,58 @@
 #pragma once
 // The one way a window message reaches an object of the window layer: the
 // application window, every form and every control. Each window is bound to
-// its object once, and every message runs inside the application's guard, so
+// its object once, and every message runs inside the installed guard, so
 // that an error escaping a handler is shown and the program runs on.
 
 #include "ui/Win32.h"
 
+#include <exception>
+
 namespace ui {
+
+// What becomes of an error that escaped a handler. The application installs
+// one for as long as its window lives: it shows the error, and the program
+// runs on.
+class TDispatchGuard {
+public:
+    virtual void HandlerFailed(std::exception_ptr error) noexcept = 0;
+
+protected:
+    ~TDispatchGuard() = default;
+};
+
+// Installs a guard for the life of this object, and puts back the one it
+// found when it goes. Without one, messages get only the default handling:
+// no object of ours is reached before the program can show an error, or
+// after it no longer can.
+class TInstalledGuard {
+public:
+    explicit TInstalledGuard(TDispatchGuard& guard);
+    ~TInstalledGuard();
+    TInstalledGuard(const TInstalledGuard&) = delete;
+    TInstalledGuard& operator=(const TInstalledGuard&) = delete;
+
+private:
+    TDispatchGuard* previous_;
+};
+
+// The guard installed now, or null.
+TDispatchGuard* InstalledGuard() noexcept;
+
+// Runs fn; an error that escapes it goes to the installed guard. Code outside
+// any message (a form's creation) runs its handlers this way too.
+template <class Fn> void Guarded(Fn&& fn) noexcept {
+    try {
+        fn();
+    } catch (...) {
+        // With no guard there is no one to tell, and nothing may escape:
+        // as for any error leaving a function that throws nothing.
+        if (TDispatchGuard* guard = InstalledGuard())
+            guard->HandlerFailed(std::current_exception());
+        else
+            std::terminate();
+    }
+}
 
 class TWindowTarget {
 public:

@@ -1,7 +1,5 @@
 #include "ui/ExtCtrls.h"
 
-#include "ui/Application.h"
-
 #include <commctrl.h>
 
 #include <algorithm>

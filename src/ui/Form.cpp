@@ -3,7 +3,6 @@
 #include "base/Exception.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
-#include "ui/Application.h"
 #include "ui/Controls.h"
 #include "ui/Graphics.h"
 
@@ -14,16 +13,17 @@ namespace ui {
 TForm::~TForm() = default;
 
 void TForm::RegisterClassOnce() const {
+    const HINSTANCE instance = host_->Instance();
     WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExW(Application->Instance(), spec_.className, &existing))
+    if (GetClassInfoExW(instance, spec_.className, &existing))
         return;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = &BoundWindowProc<TForm>;
-    wc.hInstance = Application->Instance();
-    wc.hIcon = LoadIconW(Application->Instance(), L"MAINICON");
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, L"MAINICON");
     wc.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
     wc.hbrBackground = GetSysColorBrush(spec_.backgroundColor);
     wc.lpszClassName = spec_.className;
@@ -39,7 +39,8 @@ RECT TForm::FrameAt(int dpi, POINT origin) const {
     return r;
 }
 
-void TForm::Create() {
+void TForm::Create(TFormHost& host) {
+    host_ = &host;
     RegisterClassOnce();
     const int left = spec_.left, top = spec_.top;
     const RECT r = FrameAt(dpi_, {left, top});
@@ -57,13 +58,13 @@ void TForm::Create() {
     // The application window owns every form, so none of them gets a taskbar
     // button of its own.
     HWND hwnd = CreateWindowExW(spec_.exStyle, spec_.className, Utf8ToWide(spec_.caption).c_str(),
-                                spec_.style & ~WS_VISIBLE, x, y, width, height,
-                                Application->Handle(), nullptr, Application->Instance(), this);
+                                spec_.style & ~WS_VISIBLE, x, y, width, height, host.Handle(),
+                                nullptr, host.Instance(), this);
     // The window procedure took ownership of the handle at WM_NCCREATE.
     if (!hwnd)
         throw Exception("Cannot create window");
     font_ = CreateDialogFont(dpi_);
-    Application->Guarded([this] {
+    Guarded([this] {
         CreateControls();
         NoteLayout();
         // Created on a monitor of another resolution than the system's.
@@ -132,7 +133,7 @@ void TForm::Destroy() {
     destroyed_ = true;
     if (Handle())
         Hide();
-    Application->Guarded([this] { FormDestroy(); });
+    Guarded([this] { FormDestroy(); });
     timers_.clear();
     handle_.reset();
     TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + events::kDestroyed).c_str());
@@ -302,7 +303,7 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
                 lastFocus_ = focus;
             break;
         }
-        Application->NoteActiveForm(Handle());
+        host_->NoteActiveForm(Handle());
         if (!HIWORD(wp))
             RestoreFocus();
         FormActivate();
@@ -358,14 +359,14 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_WINDOWPOSCHANGED: {
         const auto* pos = reinterpret_cast<const WINDOWPOS*>(lp);
         if (pos->flags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW))
-            Application->UpdateTaskbarButton();
+            host_->UpdateTaskbarButton();
         break;
     }
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:
         if (wp)
-            Application->EndSession();
+            host_->EndSession();
         return 0;
     default:
         break;

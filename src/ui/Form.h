@@ -4,6 +4,7 @@
 
 #include "ui/Controls.h"
 #include "ui/Dispatch.h"
+#include "ui/Timer.h"
 #include "ui/Win32.h"
 
 #include <map>
@@ -39,7 +40,27 @@ struct TFormSpec {
 // the focus (with none focused, the window gets its keys as system keys).
 bool IsPlainKeyDown(const MSG& msg, WPARAM key);
 
-class TForm : public TWinParent, public TWindowTarget {
+// What a form needs of the program that holds it, and what it tells it: the
+// application is the one host, and hands itself to each form it creates.
+class TFormHost {
+public:
+    // Whose resources the forms' window classes and icons are.
+    virtual HINSTANCE Instance() const = 0;
+    // The window that owns every form, so that none has a taskbar button of
+    // its own.
+    virtual HWND Handle() const = 0;
+    // The form the user works in now; the host gives it the activation back.
+    virtual void NoteActiveForm(HWND form) = 0;
+    // A form was shown or hidden.
+    virtual void UpdateTaskbarButton() = 0;
+    // The session ends: whatever shutdown must do runs now.
+    virtual void EndSession() = 0;
+
+protected:
+    ~TFormHost() = default;
+};
+
+class TForm : public TWinParent, public TWindowTarget, public TTimerOwner {
 public:
     virtual ~TForm();
     TForm(const TForm&) = delete;
@@ -48,8 +69,9 @@ public:
     HWND Handle() const { return handle_.get(); }
 
     // Window, controls, then the creation handler; an error of the handler is
-    // shown and the form still counts as created.
-    void Create();
+    // shown and the form still counts as created. The host stays for the
+    // form's life.
+    void Create(TFormHost& host);
     // Hides, runs the destruction handler (errors shown), destroys the window.
     void Destroy();
 
@@ -71,8 +93,9 @@ public:
     // Moves the focus to the next control that Tab stops at, or the previous one.
     void SelectNext(bool backwards);
 
-    UINT_PTR AddTimer(TTimer* timer);
-    void RemoveTimer(UINT_PTR id);
+    HWND TimerWindow() const override { return Handle(); }
+    UINT_PTR AddTimer(TTimer* timer) override;
+    void RemoveTimer(UINT_PTR id) override;
     int NextControlId() override;
     HFONT Font() const { return font_.get(); }
     // The resolution the form is laid out at, and a layout pixel at 96 dots
@@ -127,6 +150,7 @@ private:
     void ReturnActivation() const;
 
     TFormSpec spec_;
+    TFormHost* host_ = nullptr;
     UniqueWindow handle_;
     UniqueFont font_;
     int dpi_ = ScreenDpi();

@@ -3,7 +3,7 @@
 // first add to the one removal, and puts it back whenever a taskbar that
 // does not know it appears.
 
-#include "ui/Controls.h"
+#include "ui/Timer.h"
 #include "ui/Win32.h"
 
 #include <shellapi.h>

@@ -125,7 +125,7 @@ TEST(BannerTest, PermanentBannerShowsTextAndShadowWithoutItsWhite) {
     ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
     user.Pump(1500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
-    EXPECT_EQ(GetFocus(), user.Edit());
+    EXPECT_EQ(user.Focus(), user.Edit());
     const RECT r = WindowRect(run.banner);
     EXPECT_EQ(r.left, 357);
     EXPECT_EQ(r.top, 264);
@@ -189,7 +189,7 @@ TEST(BannerTest, FlashTimingWithAFlashLongerThanTheInterval) {
     EXPECT_EQ(Layered(run.banner).flags, static_cast<DWORD>(LWA_COLORKEY));
     user.Pump(4600);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
-    EXPECT_EQ(GetFocus(), user.Edit());
+    EXPECT_EQ(user.Focus(), user.Edit());
     run.Send(kStop);
     const Trace t = ReadTrace(run.box);
     const std::pair<long long, std::string> expected[] = {
@@ -213,7 +213,7 @@ TEST(BannerTest, ClickingTheLettersDoesNotTakeTheFocus) {
     ASSERT_TRUE(ClickALetter(run.banner, 0));
     user.Pump(500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
-    EXPECT_EQ(GetFocus(), user.Edit());
+    EXPECT_EQ(user.Focus(), user.Edit());
     run.Send(kStop);
 }
 

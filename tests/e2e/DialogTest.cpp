@@ -76,8 +76,11 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     run.ShowPage(kFontPage);
     HWND fontButton = run.Button(L"Zm\u011Bnit font ...");
     Click(fontButton);
-    HWND dialog = run.program.WaitMessageBox();
-    ASSERT_TRUE(dialog);
+    // The first font dialog of a run loads its library and reads every face
+    // of the system: on a loaded machine that takes many seconds. The wait
+    // ends as soon as it is there.
+    HWND dialog = run.program.WaitMessageBox(60000);
+    ASSERT_TRUE(dialog) << box.LastEvents();
     Press(GetDlgItem(dialog, IDCANCEL));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
     EXPECT_EQ(WaitFocus(run.main, fontButton), fontButton) << "after the font dialog";

@@ -113,6 +113,14 @@ std::vector<std::string> Sandbox::Lifecycle() const {
     return events;
 }
 
+std::string Sandbox::LastEvents(std::size_t count) const {
+    const std::vector<std::string> events = Lifecycle();
+    std::string text = "\nlast events:";
+    for (std::size_t i = events.size() > count ? events.size() - count : 0; i < events.size(); ++i)
+        text += "\n  " + events[i];
+    return text;
+}
+
 void PutCategory(const Sandbox& box, const std::wstring& name, const std::string& bytes) {
     CreateDirectoryW(box.Path(L"Afirmace").c_str(), nullptr);
     WriteBytes(box.Path(L"Afirmace\\" + name), bytes);
@@ -405,7 +413,16 @@ LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 }
 } // namespace
 
-UserWindow::UserWindow(RECT place) {
+namespace {
+struct UserThreadStart {
+    RECT place;
+    HWND hwnd = nullptr;
+    HWND edit = nullptr;
+    HANDLE ready = nullptr;
+};
+
+DWORD WINAPI UserThread(void* parameter) {
+    auto* start = static_cast<UserThreadStart*>(parameter);
     static const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
     WNDCLASSW wc{};
     wc.lpfnWndProc = UserWindowProc;
@@ -413,41 +430,64 @@ UserWindow::UserWindow(RECT place) {
     wc.hbrBackground = green;
     wc.lpszClassName = L"TestUserWindow";
     RegisterClassW(&wc);
-    hwnd_ = CreateWindowExW(0, L"TestUserWindow", L"User's work", WS_POPUP | WS_VISIBLE, place.left,
-                            place.top, place.right - place.left, place.bottom - place.top, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
-    edit_ = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 170, 200, 24,
-                            hwnd_, nullptr, GetModuleHandleW(nullptr), nullptr);
-    SetForegroundWindow(hwnd_);
-    SetFocus(edit_);
-    Pump(200);
+    const RECT place = start->place;
+    const HWND hwnd =
+        CreateWindowExW(0, L"TestUserWindow", L"User's work", WS_POPUP | WS_VISIBLE, place.left,
+                        place.top, place.right - place.left, place.bottom - place.top, nullptr,
+                        nullptr, GetModuleHandleW(nullptr), nullptr);
+    const HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 170,
+                                      200, 24, hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(hwnd);
+    SetFocus(edit);
+    start->hwnd = hwnd;
+    start->edit = edit;
+    SetEvent(start->ready); // start is gone after this
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    DestroyWindow(hwnd);
+    return 0;
+}
+} // namespace
+
+UserWindow::UserWindow(RECT place) {
+    UserThreadStart start{place};
+    start.ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    thread_ = CreateThread(nullptr, 0, UserThread, &start, 0, &threadId_);
+    if (!thread_ || !start.ready)
+        throw std::runtime_error("cannot start the user's window");
+    WaitForSingleObject(start.ready, INFINITE);
+    CloseHandle(start.ready);
+    hwnd_ = start.hwnd;
+    edit_ = start.edit;
+    // In front, with the keys in its field, as the user left it.
+    WaitFor([this] { return HasTheKeys(); }, 5000);
 }
 
 UserWindow::~UserWindow() {
-    DestroyWindow(hwnd_);
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    WaitForSingleObject(thread_, INFINITE);
+    CloseHandle(thread_);
+}
+
+HWND UserWindow::Focus() const {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(threadId_, &info) ? info.hwndFocus : nullptr;
+}
+
+bool UserWindow::HasTheKeys() const {
+    return GetForegroundWindow() == hwnd_ && Focus() == edit_;
 }
 
 void UserWindow::Pump(DWORD milliseconds) const {
-    const ULONGLONG end = GetTickCount64() + milliseconds;
-    do {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        Sleep(5);
-    } while (GetTickCount64() < end);
+    Sleep(milliseconds);
 }
 
 bool UserWindow::PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const {
-    const ULONGLONG end = GetTickCount64() + timeoutMs;
-    for (;;) {
-        Pump(0);
-        if (predicate())
-            return true;
-        if (GetTickCount64() >= end)
-            return false;
-    }
+    return WaitFor(predicate, timeoutMs);
 }
 
 ScreenShot::ScreenShot(const RECT& area) : area_(area) {

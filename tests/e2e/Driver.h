@@ -30,6 +30,8 @@ public:
     bool Exists(const std::wstring& name) const;
     // The test build's record of the program's life, one event per entry.
     std::vector<std::string> Lifecycle() const;
+    // Its last entries on lines of their own, for a failure's message.
+    std::string LastEvents(std::size_t count = 12) const;
 
 private:
     std::wstring dir_;
@@ -142,6 +144,10 @@ public:
 };
 
 // A visible, focused window of the test itself: the program the user works in.
+// Like any program it has a thread of its own that handles its messages as
+// they come. (A window whose thread sleeps in the test meanwhile handles the
+// X server's focus events late, after the foreground has moved on, and Wine
+// then hands the foreground to its desktop.)
 class UserWindow {
 public:
     // Green, so that what lies behind the banner is told from its white and black.
@@ -151,15 +157,21 @@ public:
     UserWindow& operator=(const UserWindow&) = delete;
     HWND Handle() const { return hwnd_; }
     HWND Edit() const { return edit_; }
-    // Handles this thread's messages for a while.
+    // The control that has the keyboard focus in the window's thread, or null.
+    HWND Focus() const;
+    // Whether the window is in front with the focus in its field, where keys
+    // reach it.
+    bool HasTheKeys() const;
+    // Lets a while pass; the window handles its messages meanwhile.
     void Pump(DWORD milliseconds) const;
-    // Handles the window's messages until the predicate holds; false if it
-    // did not within the time.
+    // Waits until the predicate holds; false if it did not within the time.
     bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const;
 
 private:
     HWND hwnd_ = nullptr;
     HWND edit_ = nullptr;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
 };
 
 // The screen as the user sees it, read pixel by pixel.

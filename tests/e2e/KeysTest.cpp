@@ -313,22 +313,8 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
         PostMessageW(run.main, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
         UserWindow user;
-        for (int i = 0; i < 40 && GetForegroundWindow() != user.Handle(); ++i)
-            user.Pump(50);
-        ASSERT_EQ(GetForegroundWindow(), user.Handle()) << method;
-        // The first time a window of another process hands the foreground back
-        // to this one, Wine's X focus drifts to its desktop a moment later; from
-        // then on it holds. One round before the ones that count.
-        run.Tray(WM_LBUTTONDOWN);
-        WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000);
-        PostMessageW(run.main, WM_CLOSE, 0, 0);
-        WaitFor([&] { return !Visible(run.main); });
-        user.Pump(500);
-        if (GetForegroundWindow() != user.Handle()) {
-            SetForegroundWindow(user.Handle());
-            user.Pump(300);
-        }
-        std::wstring typed;
+        ASSERT_TRUE(user.HasTheKeys()) << method;
+        const auto front = [] { return base::WideToAnsi(ClassOf(GetForegroundWindow())); };
         // Each way before the show, Start, and each way again during the show.
         std::vector<HideWay> hides = HideWays(run);
         hides.push_back({"Start", [] { Chord({VK_MENU, 'S'}); }});
@@ -339,7 +325,6 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
         bool showRuns = false;
         for (const auto& h : hides) {
             const std::string what = std::string("method ") + method + ", " + h.how;
-            user.Pump(200);
             run.Tray(WM_LBUTTONDOWN);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000)) << what;
             const size_t shown = run.Count(events::kShown, box);
@@ -347,23 +332,28 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
             ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << what;
             showRuns = showRuns || h.how == "Start";
             if (showRuns) {
-                // Until the next text has come (and a flash has gone again).
-                EXPECT_TRUE(
-                    user.PumpUntil([&] { return run.Count(events::kShown, box) > shown; }, 3000))
-                    << what;
-                user.Pump(200);
-            } else {
-                // Long enough for the foreground to drift, where it would.
-                user.Pump(500);
+                // The next text comes (and a flash goes again), and the
+                // user's window keeps the keys through it.
+                EXPECT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) > shown; }, 3000))
+                    << what << box.LastEvents();
+                if (std::string(method) == "0") {
+                    EXPECT_TRUE(WaitFor(
+                        [&] {
+                            return run.Count(events::kHidden, box) >=
+                                   run.Count(events::kShown, box);
+                        },
+                        3000))
+                        << what;
+                }
             }
-            EXPECT_EQ(GetForegroundWindow(), user.Handle()) << what;
-            EXPECT_EQ(GetFocus(), user.Edit()) << what;
-            HWND banner = run.program.Find(L"TfmBanner");
-            EXPECT_NE(GetForegroundWindow(), banner) << what;
+            EXPECT_TRUE(WaitFor([&] { return user.HasTheKeys(); }, 3000))
+                << what << ": in front now is " << front();
+            const std::wstring typed = ui::WindowText(user.Edit()) + L"k";
             Type({'K'});
-            typed += L"k";
-            EXPECT_TRUE(user.PumpUntil([&] { return ui::WindowText(user.Edit()) == typed; }, 2000))
-                << what << ": the keys reach the user's window";
+            EXPECT_TRUE(WaitFor([&] { return ui::WindowText(user.Edit()) == typed; }, 2000))
+                << what << ": the keys reach the user's window, which holds \""
+                << base::WideToAnsi(ui::WindowText(user.Edit())) << "\"; in front now is "
+                << front();
         }
         EXPECT_EQ(run.Count(events::kShowStarted, box), 1u) << method;
         EXPECT_GE(run.Count(events::kShown, box), 2u) << method << ": the show ran meanwhile";

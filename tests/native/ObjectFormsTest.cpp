@@ -395,15 +395,23 @@ TEST_F(FormsTest, HostileLengthsAndDepthsFailCleanly) {
     EXPECT_THROW(TextToBinary(lists), EParserError);
 }
 
+// Longer than a megabyte and than 65536 entries: a reader with a fixed
+// buffer, or a 16-bit size or count, would stop short or wrap round, and the
+// last of the repeated entries would not be the one that holds. (The fuzz
+// lane's long run reads a text ten times as long.)
 TEST_F(FormsTest, LargeTextLoads) {
-    std::string text = "object TOptions\r\n  Interval = 7\r\n";
-    while (text.size() < 10 * 1024 * 1024)
-        text += "  Flash = 5\r\n  BannerFont.Name = 'Tahoma' + 'x'\r\n";
+    std::string text =
+        "object TOptions\r\n  Interval = 7\r\n  BannerFont.Name = 'Tahoma' + 'x'\r\n";
+    std::int32_t last = 0;
+    for (int i = 0; text.size() <= (std::size_t{1} << 20) || i <= (1 << 16); ++i) {
+        last = i % 1000 + 1;
+        text += "  Flash = " + std::to_string(last) + "\r\n";
+    }
     text += "end\r\n";
     TOptions o = Fresh();
     o.LoadFromText(text);
     EXPECT_EQ(o.Interval, 7);
-    EXPECT_EQ(o.Flash, 5);
+    EXPECT_EQ(o.Flash, last);
     EXPECT_EQ(o.BannerFont().Name(), "Tahomax");
 }
 

@@ -1,5 +1,5 @@
+#include "ui/Timer.h"
 #include "ui/Application.h"
-#include "ui/Controls.h"
 #include "ui/Form.h"
 
 #include <gtest/gtest.h>
