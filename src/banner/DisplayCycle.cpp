@@ -32,7 +32,13 @@ unsigned TimerPeriod(std::int64_t milliseconds) {
 }
 
 TCycleSettings CycleSettingsOf(const TOptions& o) {
-    return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position, o.BannerFont()};
+    return {o.Interval,
+            o.Flash,
+            o.Method,
+            o.Select,
+            o.Opacity,
+            o.Position,
+            DrawableFont(o.BannerFont())};
 }
 
 void TDisplayCycle::StartShow() {
