@@ -1,3 +1,4 @@
+#include "DefaultForms.h"
 #include "MemoryOptionsStore.h"
 #include "settings/ObjectForms.h"
 #include "settings/OptionsFile.h"
@@ -333,6 +334,67 @@ TEST(OptionsTest, AStoreHeldAtStartIsReadAgainAndAFailedSaveNamesIt) {
         after.Load();
         EXPECT_EQ(after.Interval, 30);
         EXPECT_EQ(after.Flash, 700);
+    }
+}
+
+// What a start reads from a store as placed by hand or by another program, and
+// what its save then leaves there (the registry value is compared as the
+// program's text; the file byte for byte).
+TEST(OptionsTest, AStoreAsPlacedIsReadAndWhatTheSaveLeaves) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
+    const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
+    std::string cutFile = kDefaultFile;
+    cutFile[131] = '\xEC'; // height -20
+    cutFile[192] = '\x09'; // interval 9
+    cutFile.resize(188);   // inside the Interval entry
+    std::string heightFile = kDefaultFile;
+    heightFile[131] = '\xEC';
+    std::string interval7File = kDefaultFile;
+    interval7File[192] = '\x07';
+    std::string registryFile = kDefaultFile;
+    registryFile[44] = '\x09'; // UseRegistry true
+    const char* none = "(none)";
+    struct Case {
+        const char* name;
+        const char* registry; // as placed; none: no value
+        std::string file;     // as placed; empty: no file
+        int interval, height; // as read
+        bool useRegistry;     // as read
+        std::string registryAfter, fileAfter;
+    } cases[] = {
+        // A sound store that this run did not change is left as it was.
+        {"registry text of one entry", "object TOptions\r\n  Interval = 7\r\nend\r\n", "", 7, -11,
+         true, "object TOptions\r\n  Interval = 7\r\nend\r\n", ""},
+        {"text on one line", "object TOptions Interval = 7 end", "", 7, -11, true,
+         "object TOptions Interval = 7 end", ""},
+        // A damaged one is repaired with the whole record.
+        {"syntax error", "object TOptions\r\n  Interval 7\r\nend\r\n", "", 4, -11, true,
+         kDefaultText, ""},
+        {"file cut inside Interval", none, cutFile, 4, -20, false, none, heightFile},
+        // A store edited to name the other one: the other is written whole,
+        // the one read from stays as it was.
+        {"registry names the file",
+         "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n", "", 7, -11, false,
+         "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n", interval7File},
+        {"file names the registry", none, registryFile, 4, -11, true, kDefaultText, registryFile},
+    };
+    for (const Case& c : cases) {
+        TMemoryOptionsStore store;
+        if (c.registry != none)
+            store.values[value] = c.registry;
+        if (!c.file.empty())
+            store.files[file] = c.file;
+        for (int run = 0; run < 2; ++run) { // and a restart reads the same
+            TOptions o(exe, store);
+            o.Load();
+            EXPECT_EQ(o.Interval, c.interval) << c.name << " run " << run;
+            EXPECT_EQ(o.BannerFont().Height, c.height) << c.name << " run " << run;
+            EXPECT_EQ(o.UseRegistry, c.useRegistry) << c.name << " run " << run;
+            o.Save();
+            EXPECT_EQ(store.values.count(value) ? store.values[value] : none, c.registryAfter)
+                << c.name;
+            EXPECT_EQ(store.files.count(file) ? store.files[file] : "", c.fileAfter) << c.name;
+        }
     }
 }
 
