@@ -56,11 +56,14 @@ public:
         version_.reset();
         TAVIMOR_TEST_EVENT(events::kAppVersionReleased);
         bool saved = true;
+        // A failure that a save of the run has told already is not told again.
+        const std::string told = options_->LastFailure();
         try {
             options_->Save();
         } catch (const std::exception& e) {
             saved = false;
-            ui::Application->ShowException(e);
+            if (told != e.what())
+                ui::Application->ShowException(e);
         }
         Options = nullptr;
         options_.reset();
@@ -254,7 +257,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     objects.Create();
 
     app.CreateForm(fmMain);
-    app.CreateForm(fmBanner).ShowFont(Options->BannerFont());
+    app.CreateForm(fmBanner).ShowFont(DrawableFont(Options->BannerFont()));
     app.CreateForm(fmAffirmations);
     fmMain->Connect(
         *Options, *fmBanner, *fmAffirmations, TestDelayMs("save", TControlPanel::kSaveDelayMs), [] {

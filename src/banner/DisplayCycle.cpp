@@ -101,7 +101,13 @@ bool PausesShow(std::int32_t userState) {
 }
 
 TCycleSettings CycleSettingsOf(const TOptions& o) {
-    return {o.Interval, o.Flash, o.Method, o.Select, o.Opacity, o.Position, o.BannerFont()};
+    return {o.Interval,
+            o.Flash,
+            o.Method,
+            o.Select,
+            o.Opacity,
+            o.Position,
+            DrawableFont(o.BannerFont())};
 }
 
 // ---------------------------------------------------------------- the show

@@ -6,32 +6,23 @@
 #include <algorithm>
 
 namespace {
-// The items of each radio group, in the order of the option's values.
-std::int32_t LastItem(TSetting setting) {
-    switch (setting) {
-    case TSetting::Method:
-        return dmPermanent;
-    case TSetting::Select:
-        return soRandom;
+// What the setting's control shows when set to a stored value: a spin edit the
+// nearer bound, a radio group its last item for an index above it and none for
+// one below its first, the slider its nearer end.
+std::int32_t ShownValue(const TSettingRow& row, std::int32_t stored) {
+    switch (row.control) {
+    case TControlKind::RadioGroup:
+        return stored < row.min ? -1 : std::min(stored, row.max);
+    case TControlKind::SpinEdit:
+        return static_cast<std::int32_t>(TControlPanel::RangeOf(row.id).Bound(stored));
     default:
-        return bpCustom;
+        return std::clamp(stored, row.min, row.max);
     }
 }
 
-// What the setting's control shows when set to a stored value: a spin edit the
-// nearer bound, a radio group its last item for an index above it and none for
-// one below 0, the slider 0 to 255.
-std::int32_t Shown(TSetting setting, std::int32_t stored) {
-    switch (setting) {
-    case TSetting::Interval:
-        return static_cast<std::int32_t>(TControlPanel::kIntervalRange.Bound(stored));
-    case TSetting::Flash:
-        return static_cast<std::int32_t>(TControlPanel::kFlashRange.Bound(stored));
-    case TSetting::Opacity:
-        return stored < 0 ? 0 : stored > 255 ? 255 : stored;
-    default:
-        return stored < 0 ? -1 : std::min(stored, LastItem(setting));
-    }
+// A control of a whole number, which the copy and the control's events go through.
+bool ShowsValue(const TSettingRow& row) {
+    return row.control != TControlKind::None && row.control != TControlKind::FontDialog;
 }
 } // namespace
 
@@ -47,62 +38,55 @@ void TControlPanel::Activated() {
     firstActivationDone_ = true;
     TAVIMOR_TEST_EVENT(events::kMainFirstActivate);
     view_.FirstActivationSteps();
+    CopyAll();
+}
+
+void TControlPanel::Shown() {
+    if (readAgainDone_ || !firstActivationDone_)
+        return;
+    readAgainDone_ = true;
+    if (options_.ReadAgainIfUnreadable())
+        CopyAll();
+}
+
+void TControlPanel::CopyAll() {
     copying_ = true;
     view_.ShowSampleFont(options_.BannerFont());
-    Copy(TSetting::Interval, options_.Interval);
-    Copy(TSetting::Flash, options_.Flash);
-    Copy(TSetting::Method, options_.Method);
-    Copy(TSetting::Select, options_.Select);
-    Copy(TSetting::Position, options_.Position);
-    Copy(TSetting::Opacity, options_.Opacity);
+    for (const TSettingRow& row : kSettingRows)
+        if (ShowsValue(row))
+            Copy(row);
     copying_ = false;
 }
 
-void TControlPanel::Copy(TSetting setting, std::int32_t stored) {
-    const std::int32_t shown = Shown(setting, stored);
-    view_.ShowSetting(setting, shown);
+void TControlPanel::Copy(const TSettingRow& row) {
+    const std::int32_t shown = ShownValue(row, SettingValue(options_, row));
+    view_.ShowSetting(row.id, shown);
     // A program change counts as a user change: the bounded value is stored,
     // except where the control shows no choice, and the slider, whose
     // program moves never count.
-    if (setting != TSetting::Opacity && shown >= 0)
-        ValueChanged(setting, shown);
+    if (row.control != TControlKind::Slider && shown >= 0)
+        ValueChanged(row.id, shown);
 }
 
-void TControlPanel::Store(TSetting setting, std::int32_t value) {
-    switch (setting) {
-    case TSetting::Interval:
-        options_.Interval = value;
-        break;
-    case TSetting::Flash:
-        options_.Flash = value;
-        break;
-    case TSetting::Method:
-        options_.Method = value;
-        break;
-    case TSetting::Select:
-        options_.Select = value;
-        break;
-    case TSetting::Position:
+void TControlPanel::Store(const TSettingRow& row, std::int32_t value) {
+    // The placement button serves the custom position only.
+    if (row.id == TSetting::Position)
         view_.EnablePlacement(value == bpCustom);
-        options_.Position = value;
-        break;
-    case TSetting::Opacity:
-        options_.Opacity = value;
-        break;
-    }
+    SetSettingValue(options_, row, value);
 }
 
 void TControlPanel::ValueChanged(TSetting setting, std::int32_t value) {
-    if (setting == TSetting::Opacity)
-        return; // only through OpacityMoved
-    Store(setting, value);
+    const TSettingRow& row = SettingRow(setting);
+    if (!ShowsValue(row) || row.control == TControlKind::Slider)
+        return; // the slider only through OpacityMoved
+    Store(row, value);
     UserChanged();
 }
 
 void TControlPanel::OpacityMoved(std::int32_t position, bool focused) {
     if (!focused || copying_)
         return;
-    Store(TSetting::Opacity, position);
+    Store(SettingRow(TSetting::Opacity), position);
     UserChanged();
     banner_.ApplyOpacity(options_.Opacity);
 }

@@ -13,11 +13,10 @@
 
 #include <cstdint>
 
-enum class TSetting { Interval, Flash, Method, Select, Position, Opacity };
-
 class IControlPanelView {
 public:
-    // The control of a setting shows the value (-1: a radio group with no item
+    // The control of a setting (each row of kSettingRows with a control other
+    // than the font dialog) shows the value (-1: a radio group with no item
     // selected). Its own change behaviour may report back, as a program change.
     virtual void ShowSetting(TSetting setting, std::int32_t value) = 0;
     virtual void ShowSampleFont(const TFont& font) = 0;
@@ -38,14 +37,20 @@ protected:
 class TControlPanel {
 public:
     static constexpr unsigned kSaveDelayMs = 1000;
-    static constexpr ui::TSpinRange kIntervalRange{1, 300, 1};
-    static constexpr ui::TSpinRange kFlashRange{1, 300000, 10};
+    // The range a spin edit of the setting keeps to.
+    static constexpr ui::TSpinRange RangeOf(TSetting setting) {
+        const TSettingRow& row = SettingRow(setting);
+        return {row.min, row.max, row.step};
+    }
 
     TControlPanel(IControlPanelView& view, TOptions& options, IBannerControl& banner,
                   IListChooser& list, unsigned saveDelayMs = kSaveDelayMs);
 
     // At every activation; the set-up runs at the first only.
     void Activated();
+    // The window came into sight: a store that could not be read at start is
+    // read again, once, and what it holds is shown.
+    void Shown();
 
     // A control's value changed, by the user or by the program's copy.
     void ValueChanged(TSetting setting, std::int32_t value);
@@ -62,8 +67,9 @@ public:
     bool Showing() const { return showing_; }
 
 private:
-    void Copy(TSetting setting, std::int32_t stored);
-    void Store(TSetting setting, std::int32_t value);
+    void CopyAll();
+    void Copy(const TSettingRow& row);
+    void Store(const TSettingRow& row, std::int32_t value);
     void UserChanged();
 
     IControlPanelView& view_;
@@ -72,6 +78,7 @@ private:
     IListChooser& list_;
     const unsigned saveDelayMs_;
     bool firstActivationDone_ = false;
+    bool readAgainDone_ = false;
     // The program copies the stored settings in: the values it shows are
     // stored back bounded, but ask for no save.
     bool copying_ = false;

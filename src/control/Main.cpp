@@ -143,33 +143,62 @@ void TfmMain::CreateControls() {
     labelTestLabel.Create(Panel1, kTestLabel, SS_CENTER);
     SetSampleFont(sampleFont_);
 
+    // The controls of the settings, each where its page has it; a radio
+    // group's items in the order of the setting's values.
     rgPosition.Create(TabSheet2, kPosition,
                       {"nad kurzor myši", "do středu obrazovky", "podle nastavení"}, -1);
-    rgPosition.OnClick = [this] { rgPositionClick(); };
-
     Label1.Create(TabSheet3, kLabel1);
-    seInterval.Create(TabSheet3, kInterval, TControlPanel::kIntervalRange, 4);
-    seInterval.OnChange = [this] { seIntervalChange(); };
+    SpinOf(seInterval, TabSheet3, kInterval, TSetting::Interval);
     Label2.Create(TabSheet3, kLabel2);
-    seFlash.Create(TabSheet3, kFlash, TControlPanel::kFlashRange, 20);
-    seFlash.OnChange = [this] { seFlashChange(); };
-
+    SpinOf(seFlash, TabSheet3, kFlash, TSetting::Flash);
     rgAffirmationSelect.Create(TabSheet4, kSelect, {"Sekvenčně", "Náhodně"}, -1);
-    rgAffirmationSelect.OnClick = [this] { rgAffirmationSelectClick(); };
-
     rgMethod.Create(TabSheet5, kMethod, {"Blikání", "Permanentní průhledné"}, 0);
-    rgMethod.OnClick = [this] { rgMethodClick(); };
     Label3.Create(TabSheet5, kLabel3);
-    trackOpacity.Create(TabSheet5, kOpacity, 0, 255, 1);
-    trackOpacity.OnChange = [this] { trackOpacityChange(); };
+    const TSettingRow& opacity = SettingRow(TSetting::Opacity);
+    trackOpacity.Create(TabSheet5, kOpacity, opacity.min, opacity.max, 1);
+    for (const TSettingPlace& place : SettingPlaces()) {
+        const TSetting setting = place.setting;
+        if (place.spin)
+            (this->*place.spin).OnChange = [this, setting] { SettingChanged(setting); };
+        if (place.radio)
+            (this->*place.radio).OnClick = [this, setting] { SettingChanged(setting); };
+        if (place.slider)
+            (this->*place.slider).OnChange = [this, setting] { SettingChanged(setting); };
+    }
 
     exitPicture_ = ui::LoadGlyph(L"BTN_EXIT", COLOR_MENU);
     PopupMenu.AddItem(kExitItemId, aExit.caption, exitPicture_.get());
 }
 
+void TfmMain::SpinOf(ui::TSpinEdit& spin, ui::TWinParent& page, const ui::TControlSpec& spec,
+                     TSetting setting) {
+    spin.Create(page, spec, TControlPanel::RangeOf(setting), SettingRow(setting).defaultValue);
+}
+
+// Which control shows each setting.
+std::span<const TfmMain::TSettingPlace> TfmMain::SettingPlaces() {
+    static constexpr TSettingPlace places[] = {
+        {TSetting::Interval, &TfmMain::seInterval, nullptr, nullptr},
+        {TSetting::Flash, &TfmMain::seFlash, nullptr, nullptr},
+        {TSetting::Method, nullptr, &TfmMain::rgMethod, nullptr},
+        {TSetting::Select, nullptr, &TfmMain::rgAffirmationSelect, nullptr},
+        {TSetting::Opacity, nullptr, nullptr, &TfmMain::trackOpacity},
+        {TSetting::Position, nullptr, &TfmMain::rgPosition, nullptr},
+    };
+    return places;
+}
+
+const TfmMain::TSettingPlace& TfmMain::PlaceOf(TSetting setting) {
+    for (const TSettingPlace& place : SettingPlaces())
+        if (place.setting == setting)
+            return place;
+    throw Exception("The setting has no control");
+}
+
 void TfmMain::SetSampleFont(const TFont& font) {
     sampleFont_.Assign(font);
-    labelTestLabel.SetFont(ui::CreateFontFrom(sampleFont_), ui::ColorToRGB(sampleFont_.Color));
+    labelTestLabel.SetFont(ui::CreateFontFrom(DrawableFont(sampleFont_)),
+                           ui::ColorToRGB(sampleFont_.Color));
 }
 
 // ------------------------------------------------------------ life and title
@@ -248,6 +277,8 @@ void TfmMain::FormDestroy() {
 
 void TfmMain::FormActivate() {
     FirstActivate();
+    if (panel_)
+        panel_->Shown();
 }
 
 void TfmMain::FirstActivate() {
@@ -263,26 +294,23 @@ void TfmMain::FirstActivationSteps() {
 }
 
 void TfmMain::ShowSetting(TSetting setting, std::int32_t value) {
-    switch (setting) {
-    case TSetting::Interval:
-        seInterval.SetValue(value);
-        break;
-    case TSetting::Flash:
-        seFlash.SetValue(value);
-        break;
-    case TSetting::Method:
-        rgMethod.SetItemIndex(value);
-        break;
-    case TSetting::Select:
-        rgAffirmationSelect.SetItemIndex(value);
-        break;
-    case TSetting::Position:
-        rgPosition.SetItemIndex(value);
-        break;
-    case TSetting::Opacity:
-        trackOpacity.SetPosition(value);
-        break;
-    }
+    const TSettingPlace& place = PlaceOf(setting);
+    if (place.spin)
+        (this->*place.spin).SetValue(value);
+    else if (place.radio)
+        (this->*place.radio).SetItemIndex(value);
+    else if (place.slider)
+        (this->*place.slider).SetPosition(value);
+}
+
+void TfmMain::SettingChanged(TSetting setting) {
+    const TSettingPlace& place = PlaceOf(setting);
+    if (place.spin)
+        Panel().ValueChanged(setting, (this->*place.spin).Value());
+    else if (place.radio)
+        Panel().ValueChanged(setting, (this->*place.radio).ItemIndex());
+    else if (place.slider)
+        Panel().OpacityMoved((this->*place.slider).Position(), (this->*place.slider).Focused());
 }
 
 void TfmMain::ShowSampleFont(const TFont& font) {
@@ -404,8 +432,9 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void TfmMain::TestDoor(unsigned door) {
     if (door != kDoorCheckLayout)
         return;
-    seInterval.SetValue(TControlPanel::kIntervalRange.max);
-    seFlash.SetValue(TControlPanel::kFlashRange.max);
+    for (const TSettingPlace& place : SettingPlaces())
+        if (place.spin)
+            (this->*place.spin).SetValue(TControlPanel::RangeOf(place.setting).max);
     const HWND tabs = PageControl.Handle();
     const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < pages; ++i) {
@@ -503,28 +532,4 @@ void TfmMain::btnSetPositionClick() {
 
 void TfmMain::Button1Click() {
     Panel().ChooseList();
-}
-
-void TfmMain::seIntervalChange() {
-    Panel().ValueChanged(TSetting::Interval, seInterval.Value());
-}
-
-void TfmMain::seFlashChange() {
-    Panel().ValueChanged(TSetting::Flash, seFlash.Value());
-}
-
-void TfmMain::rgMethodClick() {
-    Panel().ValueChanged(TSetting::Method, rgMethod.ItemIndex());
-}
-
-void TfmMain::rgAffirmationSelectClick() {
-    Panel().ValueChanged(TSetting::Select, rgAffirmationSelect.ItemIndex());
-}
-
-void TfmMain::rgPositionClick() {
-    Panel().ValueChanged(TSetting::Position, rgPosition.ItemIndex());
-}
-
-void TfmMain::trackOpacityChange() {
-    Panel().OpacityMoved(trackOpacity.Position(), trackOpacity.Focused());
 }

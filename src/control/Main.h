@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 
 class TfmMain : public ui::TForm, private IControlPanelView {
 public:
@@ -65,12 +66,8 @@ public:
     void btnFontClick();
     void btnSetPositionClick();
     void Button1Click();
-    void seIntervalChange();
-    void seFlashChange();
-    void rgMethodClick();
-    void rgAffirmationSelectClick();
-    void rgPositionClick();
-    void trackOpacityChange();
+    // A setting's control changed, by the user or by the program.
+    void SettingChanged(TSetting setting);
     void aExitExecute();
     void aHideExecute();
 
@@ -86,6 +83,17 @@ protected:
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    // The control that shows a setting: a spin edit, a radio group or a slider.
+    struct TSettingPlace {
+        TSetting setting;
+        ui::TSpinEdit TfmMain::*spin;
+        ui::TRadioGroup TfmMain::*radio;
+        ui::TTrackBar TfmMain::*slider;
+    };
+    static std::span<const TSettingPlace> SettingPlaces();
+    static const TSettingPlace& PlaceOf(TSetting setting);
+    static void SpinOf(ui::TSpinEdit& spin, ui::TWinParent& page, const ui::TControlSpec& spec,
+                       TSetting setting);
     HWND InitialFocus() const override;
     void TurnPage(bool back);
     void FirstActivate();

@@ -2,7 +2,7 @@
 // The binary object form's byte-level reading and writing, shared by the text
 // form's conversion and by applying a description to the options record.
 
-#include "settings/ObjectForms.h"
+#include "settings/FormValues.h"
 
 #include <cstdint>
 #include <limits>

@@ -3,7 +3,6 @@
 #include "settings/ObjectForms.h"
 
 #include "settings/FormStream.h"
-#include "settings/kvOptions.h"
 
 #include <array>
 #include <cstdint>
@@ -125,25 +124,11 @@ constexpr std::array<const char*, 4> kStyleNames{"fsBold", "fsItalic", "fsUnderl
 constexpr std::array<TFontStyle, 4> kStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
 constexpr std::array<const char*, 3> kPitchNames{"fpDefault", "fpVariable", "fpFixed"};
 
-// The record's integer properties, in their stored order.
-struct IntegerProperty {
-    const char* name;
-    std::int32_t TOptions::*field;
-};
-constexpr std::array<IntegerProperty, 6> kIntegerProperties{{
-    {"Interval", &TOptions::Interval},
-    {"Flash", &TOptions::Flash},
-    {"Method", &TOptions::Method},
-    {"Select", &TOptions::Select},
-    {"Opacity", &TOptions::Opacity},
-    {"Position", &TOptions::Position},
-}};
-
 // ---------------------------------------------------------------- applying
 
 class Applier {
 public:
-    Applier(BinaryReader& in, TOptions& options, TFont& font, const TAnsiCodePage& cp)
+    Applier(BinaryReader& in, TSettingsRecord& options, TFont& font, const TAnsiCodePage& cp)
         : in_(in), options_(options), font_(font), cp_(cp) {}
 
     void Entry(std::string_view name) {
@@ -156,9 +141,10 @@ public:
                 break;
             start = dot + 1;
         }
-        if (parts.size() == 1)
-            Property(parts[0]);
-        else if (parts.size() == 2 && SameText(parts[0], "BannerFont"))
+        const TSettingRow* row = RowNamed(parts[0]);
+        if (parts.size() == 1 && row)
+            Property(*row);
+        else if (parts.size() == 2 && row && row->kind == TSettingKind::Font)
             FontAttribute(parts[1]);
         else
             Unknown(name);
@@ -191,18 +177,24 @@ private:
         Invalid();
     }
 
-    void Property(std::string_view name) {
-        for (const IntegerProperty& p : kIntegerProperties)
-            if (SameText(name, p.name)) {
-                options_.*p.field = Integer();
-                return;
-            }
-        if (SameText(name, "UseRegistry"))
-            options_.UseRegistry = Boolean();
-        else if (SameText(name, "BannerFont"))
+    static const TSettingRow* RowNamed(std::string_view name) {
+        for (const TSettingRow& row : kSettingRows)
+            if (SameText(name, row.name))
+                return &row;
+        return nullptr;
+    }
+
+    void Property(const TSettingRow& row) {
+        switch (row.kind) {
+        case TSettingKind::Flag:
+            options_.*row.flag = Boolean();
+            break;
+        case TSettingKind::Integer:
+            options_.*row.integer = Integer();
+            break;
+        case TSettingKind::Font:
             Invalid(); // an object takes no value of its own
-        else
-            Unknown(name);
+        }
     }
 
     void FontAttribute(std::string_view name) {
@@ -273,57 +265,73 @@ private:
     }
 
     BinaryReader& in_;
-    TOptions& options_;
+    TSettingsRecord& options_;
     TFont& font_;
     const TAnsiCodePage& cp_;
 };
 
 } // namespace
 
-std::string WriteBinaryForm(const TOptions& o, const TAnsiCodePage& cp) {
-    BinaryWriter w;
-    w.bytes = "TPF0";
-    w.ShortString("TOptions");
-    w.ShortString("");
-    const TFont& f = o.BannerFont();
-    auto named = [&](const char* name, std::int32_t value) {
-        if (name)
-            w.Ident(name);
+namespace {
+
+void WriteFont(BinaryWriter& w, std::string_view name, const TFont& f, const TAnsiCodePage& cp) {
+    const std::string prefix = std::string(name) + ".";
+    auto named = [&](const char* valueName, std::int32_t value) {
+        if (valueName)
+            w.Ident(valueName);
         else
             w.Integer(value);
     };
-    w.ShortString("UseRegistry");
-    w.Byte(o.UseRegistry ? vaTrue : vaFalse);
-    w.ShortString("BannerFont.Charset");
+    w.ShortString(prefix + "Charset");
     named(NameOf(kCharsets, f.Charset), f.Charset);
-    w.ShortString("BannerFont.Color");
+    w.ShortString(prefix + "Color");
     named(NameOf(kColors, f.Color), f.Color);
-    w.ShortString("BannerFont.Height");
+    w.ShortString(prefix + "Height");
     w.Integer(f.Height);
     if (!f.Name().empty()) {
-        w.ShortString("BannerFont.Name");
+        w.ShortString(prefix + "Name");
         w.String(cp.ToUnicode(f.Name()));
     }
     if (f.Pitch != TFontPitch::fpDefault) {
-        w.ShortString("BannerFont.Pitch");
+        w.ShortString(prefix + "Pitch");
         w.Ident(kPitchNames[static_cast<std::size_t>(f.Pitch)]);
     }
-    w.ShortString("BannerFont.Style");
+    w.ShortString(prefix + "Style");
     w.Byte(vaSet);
     for (std::size_t i = 0; i < kStyles.size(); ++i)
         if (f.Style & kStyles[i])
             w.ShortString(kStyleNames[i]);
     w.Byte(0);
-    for (const IntegerProperty& p : kIntegerProperties) {
-        w.ShortString(p.name);
-        w.Integer(o.*p.field);
+}
+
+} // namespace
+
+std::string WriteBinaryForm(const TSettingsRecord& o, const TAnsiCodePage& cp) {
+    BinaryWriter w;
+    w.bytes = "TPF0";
+    w.ShortString("TOptions");
+    w.ShortString("");
+    for (const TSettingRow& row : kSettingRows) {
+        switch (row.kind) {
+        case TSettingKind::Flag:
+            w.ShortString(row.name);
+            w.Byte(o.*row.flag ? vaTrue : vaFalse);
+            break;
+        case TSettingKind::Font:
+            WriteFont(w, row.name, o.BannerFont(), cp);
+            break;
+        case TSettingKind::Integer:
+            w.ShortString(row.name);
+            w.Integer(o.*row.integer);
+            break;
+        }
     }
     w.Byte(0);
     w.Byte(0);
     return std::move(w.bytes);
 }
 
-void ApplyBinaryForm(std::string_view binary, TOptions& options, const TAnsiCodePage& cp) {
+void ApplyBinaryForm(std::string_view binary, TSettingsRecord& options, const TAnsiCodePage& cp) {
     BinaryReader in(binary);
     in.Signature();
     in.Prefix();

@@ -3,16 +3,12 @@
 // from before the first window to after the last one.
 
 #include "base/Exception.h"
-#include "ui/Font.h"
+#include "settings/SettingRows.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-
-enum TDisplayMethod : std::int32_t { dmFlash = 0, dmPermanent = 1 };
-enum TSelectOrder : std::int32_t { soSequential = 0, soRandom = 1 };
-enum TBannerPosition : std::int32_t { bpCursor = 0, bpCenter = 1, bpCustom = 2 };
 
 enum class TRootKey { CurrentUser };
 
@@ -20,6 +16,13 @@ enum class TRootKey { CurrentUser };
 // it may not be opened): unlike one that was read and is damaged, it still
 // holds the user's settings.
 class EStoreUnreadable : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// This run's changes of the settings could not be stored: the message names
+// the store and says why.
+class ESettingsNotStored : public Exception {
 public:
     using Exception::Exception;
 };
@@ -50,7 +53,11 @@ protected:
     ~TOptionsStore() = default;
 };
 
-class TOptions {
+// The settings' fields (kSettingRows) and how they live between runs. A save
+// never writes this run's whole record over what another copy of the program
+// stored meanwhile: it reads the store again and applies only the settings
+// that this run changed.
+class TOptions : public TSettingsRecord {
 public:
     // exePath: full path of the running executable.
     // store: where Load and Save find the stores; it outlives the record.
@@ -60,27 +67,22 @@ public:
 
     // Reads the store that UseRegistry names; never raises.
     void Load();
-    // Writes the store that UseRegistry names when what it holds differs from
-    // the record; never a store that was there but could not be read, and
-    // never the other store.
+    // A store that was there but could not be read at the load is read again;
+    // the settings this run changed meanwhile stay. True when it was read now.
+    bool ReadAgainIfUnreadable();
+    bool Unreadable() const { return unreadable_; }
+    // Stores the settings this run changed since the load (or since the last
+    // save) into what the store that UseRegistry names holds now; a store
+    // missing or damaged now gets the whole record, a run that changed nothing
+    // writes nothing over a sound store. Raises ESettingsNotStored when the
+    // store cannot be read now and there are changes to keep, and the store's
+    // own error when the write fails.
     void Save();
+    // The message of the last failed save, until a save succeeds.
+    const std::string& LastFailure() const { return lastFailure_; }
     std::string SaveToText() const;
     // Raises on any error; a syntax error before anything is applied.
     void LoadFromText(std::string_view text);
-
-    const TFont& BannerFont() const { return bannerFont_; }
-    TFont& BannerFont() { return bannerFont_; }
-    // Copies the attributes; the caller keeps its own object.
-    void SetBannerFont(const TFont& font) { bannerFont_.Assign(font); }
-
-    // Stored properties. The record checks nothing: every 32-bit value is kept.
-    bool UseRegistry = true;
-    std::int32_t Interval = 0;
-    std::int32_t Flash = 0;
-    std::int32_t Method = 0;
-    std::int32_t Select = 0;
-    std::int32_t Opacity = 0;
-    std::int32_t Position = 0;
 
     // Fixed at creation.
     const TRootKey RootKey = TRootKey::CurrentUser;
@@ -89,13 +91,25 @@ public:
     const std::wstring ConfigFile;
 
 private:
+    enum class TFound { Missing, Damaged, Read };
+    // What the store that UseRegistry names holds now, in a record of defaults.
+    // Raises EStoreUnreadable.
+    TFound ReadStore(TSettingsRecord& into, std::string& bytes);
+    std::string Bytes(const TSettingsRecord& record) const;
+    std::string StoreName() const;
+    void SaveChanges();
+
     TOptionsStore& store_;
-    TFont bannerFont_;
-    // What the store holds as far as this run knows: read at the load or
-    // written since; none when it was missing.
-    std::optional<std::string> stored_;
+    // What the store held, setting by setting, as far as this run knows: read
+    // at the load, or written since. A setting of the record that differs from
+    // it is one this run changed.
+    TSettingsRecord known_;
+    // Every setting counts as changed (the record names another store than the
+    // one it was read from).
+    bool allChanged_ = false;
     bool unreadable_ = false;
-    bool readFromRegistry_ = true; // the store stored_ and unreadable_ speak of
+    bool readFromRegistry_ = true; // the store known_ and unreadable_ speak of
+    std::string lastFailure_;
 };
 
 // The one record of the process; set by start-up before anything reads it.

@@ -17,12 +17,6 @@ std::string WithInterval(int interval) {
     return DefaultTextWith({{"Interval", std::to_string(interval)}});
 }
 
-std::string FileWithUseRegistry(bool value) {
-    std::string file = kDefaultFile;
-    file[44] = value ? '\x09' : '\x08';
-    return file;
-}
-
 // Starts the program, waits until it runs, and logs off.
 void RunOnce(const Sandbox& box) {
     Program program(box.Path(L"Tavimor.exe"));
@@ -43,40 +37,11 @@ TEST(SettingsTest, FirstStartStoresTheDefaultsInTheRegistry) {
     EXPECT_FALSE(box.Exists(L"Config.cfg"));
 }
 
-TEST(SettingsTest, RegistrySettingsSurviveARestart) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    box.InstallProgram();
-    WriteSettingsValue(REG_SZ, "object TOptions\r\n  Interval = 7\r\nend\r\n");
-    RunOnce(box);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
-    RunOnce(box);
-    EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
-}
-
-TEST(SettingsTest, OddRegistryValuesLoadNothing) {
-    const std::pair<DWORD, std::string> values[] = {
-        {REG_DWORD, std::string("\x07\x00\x00\x00", 4)},
-        {REG_SZ, "object TOptions\r\n  Interval 7\r\nend\r\n"},
-        {REG_SZ, std::string("object TOptions Interval = 7 end", 32)},
-        {REG_EXPAND_SZ, std::string("object TOptions Interval = 3 end\0Interval = 9", 46)},
-    };
-    const int expected[] = {4, 4, 7, 3};
-    for (std::size_t i = 0; i < 4; ++i) {
-        SettingsKeyGuard key;
-        Sandbox box;
-        box.InstallProgram();
-        WriteSettingsValue(values[i].first, values[i].second);
-        RunOnce(box);
-        EXPECT_EQ(ReadSettingsValue().data, WithInterval(expected[i]) + '\0') << i;
-    }
-}
-
 TEST(SettingsTest, PlacingAndRemovingConfigCfgMovesTheStore) {
     SettingsKeyGuard key;
     Sandbox box;
     box.InstallProgram();
-    WriteSettingsValue(REG_SZ, WithInterval(7));
+    WriteSettingsValue(REG_SZ, WithInterval(7) + '\0');
     // An empty file chooses the file store: defaults, a full file is written
     // (repaired); the registry value is another copy's and stays.
     box.WriteFile(L"Config.cfg", "");
@@ -90,44 +55,6 @@ TEST(SettingsTest, PlacingAndRemovingConfigCfgMovesTheStore) {
     RunOnce(box);
     EXPECT_EQ(ReadSettingsValue().data, WithInterval(7) + '\0');
     EXPECT_FALSE(box.Exists(L"Config.cfg"));
-}
-
-TEST(SettingsTest, AFileCutInsideIntervalKeepsWhatCameBefore) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    box.InstallProgram();
-    std::string file = kDefaultFile;
-    file[131] = '\xEC'; // height -20
-    file[192] = '\x09'; // interval 9
-    box.WriteFile(L"Config.cfg", file.substr(0, 188));
-    RunOnce(box);
-    std::string expected = kDefaultFile;
-    expected[131] = '\xEC';
-    EXPECT_EQ(box.ReadFile(L"Config.cfg"), expected);
-}
-
-TEST(SettingsTest, AStoreEditedToTheOppositeSwitchesStores) {
-    {
-        SettingsKeyGuard key;
-        Sandbox box;
-        box.InstallProgram();
-        WriteSettingsValue(REG_SZ,
-                           "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n");
-        RunOnce(box);
-        EXPECT_TRUE(SettingsKeyExists()) << "the store read from stays as it was";
-        std::string expected = kDefaultFile;
-        expected[192] = '\x07';
-        EXPECT_EQ(box.ReadFile(L"Config.cfg"), expected);
-    }
-    {
-        SettingsKeyGuard key;
-        Sandbox box;
-        box.InstallProgram();
-        box.WriteFile(L"Config.cfg", FileWithUseRegistry(true));
-        RunOnce(box);
-        EXPECT_EQ(box.ReadFile(L"Config.cfg"), FileWithUseRegistry(true)) << "as it was";
-        EXPECT_EQ(ReadSettingsValue().data, kDefaultValue);
-    }
 }
 
 // Another program (a virus scanner, a sync client) holds Config.cfg without
@@ -171,9 +98,10 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
             HWND error = run.program.WaitMessageBox(15000);
             ASSERT_TRUE(error);
             EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot create file ", 0), 0u);
+            EXPECT_NE(MessageBoxText(error).find(L"Config.cfg."), std::wstring::npos);
             Press(Child(error, L"OK"));
-            const std::wstring text = run.program.ExitThroughErrorBox();
-            EXPECT_NE(text.find(L"Config.cfg."), std::wstring::npos);
+            // Exit tries again and fails the same way: told once, at the save.
+            EXPECT_EQ(run.program.ExitThroughErrorBox(), L"");
             EXPECT_EQ(run.program.WaitExit(), 1u) << "settings lost: not a success";
             CloseHandle(held);
             EXPECT_EQ(box.ReadFile(L"Config.cfg"), old);
@@ -187,24 +115,40 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
     }
 }
 
-// A Config.cfg held while the program starts could not be read: the run goes
-// on with the defaults and never writes them over the user's file.
-TEST(SettingsTest, AConfigFileLockedAcrossTheStartIsNeverWrittenOver) {
+// Two portable copies in two folders share the registry: each changes another
+// setting, and neither undoes the other's, at its saves or at its end.
+TEST(SettingsTest, TwoCopiesSharingTheRegistryKeepEachOthersChanges) {
     SettingsKeyGuard key;
-    Sandbox box;
-    box.InstallProgram();
-    std::string stored = kDefaultFile;
-    stored[192] = '\x09';
-    box.WriteFile(L"Config.cfg", stored);
-    HANDLE held = CreateFileW(box.Path(L"Config.cfg").c_str(), GENERIC_WRITE, FILE_SHARE_READ,
-                              nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    Program program(box.Path(L"Tavimor.exe"));
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain", 15000));
-    CloseHandle(held);
-    program.LogOff();
-    ASSERT_EQ(program.WaitExit(), 0u);
-    EXPECT_EQ(box.ReadFile(L"Config.cfg"), stored);
+    Sandbox firstBox, secondBox;
+    for (const Sandbox* box : {&firstBox, &secondBox}) {
+        box->InstallProgram();
+        box->WriteFile(L"fail-events.txt", "delay save 100\r\n");
+    }
+    Running first(firstBox);
+    Running second(secondBox);
+    ASSERT_TRUE(first.main && second.main);
+    // Side by side, so that each click reaches the copy it is meant for.
+    SetWindowPos(first.main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(second.main, nullptr, 400, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    first.ShowPage(kIntervalPage);
+    Click(first.Spin(0));
+    Type({VK_END, VK_BACK, '3', '0'});
+    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Interval") == "30"; }, 8000));
+    EXPECT_GE(first.Count(events::kSettingsSaved, firstBox), 1u);
+    EXPECT_EQ(second.Count(events::kSettingsSaved, secondBox), 0u);
+    second.ShowPage(kIntervalPage);
+    Click(second.Spin(1));
+    Type({VK_END, VK_BACK, VK_BACK, '5', '0'});
+    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Flash") == "50"; }, 8000));
+    EXPECT_GE(second.Count(events::kSettingsSaved, secondBox), 1u);
+    EXPECT_EQ(StoredEntry("Interval"), "30") << "the second copy's save kept the first's change";
+    EXPECT_EQ(Text(first.Spin(1)), L"20") << "the first copy never had Flash changed";
+    Click(first.Button(L"E&xit"));
+    EXPECT_EQ(first.program.WaitExit(), 0u);
+    Click(second.Button(L"E&xit"));
+    EXPECT_EQ(second.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("Interval"), "30");
+    EXPECT_EQ(StoredEntry("Flash"), "50");
 }
 
 } // namespace

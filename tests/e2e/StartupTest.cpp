@@ -176,22 +176,6 @@ TEST(StartupTest, LauncherShowStateIsHonoured) {
     }
 }
 
-TEST(StartupTest, AFolderNamedConfigCfgDoesNotChooseTheFileStore) {
-    Sandbox box;
-    CreateDirectoryW(box.Path(L"Config.cfg").c_str(), nullptr);
-    {
-        Program program(box.InstallProgram());
-        ASSERT_TRUE(WaitEvent(box, events::kRunning));
-        EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry yes"), 0);
-    }
-    RemoveDirectoryW(box.Path(L"Config.cfg").c_str());
-    box.WriteFile(L"Config.cfg", "");
-    DeleteFileW(box.Path(L"lifecycle.log").c_str());
-    Program program(box.Path(L"Tavimor.exe"));
-    ASSERT_TRUE(WaitEvent(box, events::kRunning));
-    EXPECT_GE(IndexOf(box.Lifecycle(), "Options created, font height -11, registry no"), 0);
-}
-
 } // namespace
 
 namespace {

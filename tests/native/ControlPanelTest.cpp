@@ -158,4 +158,49 @@ TEST_F(ControlPanelTest, StartNeedsAChosenTextAndStopReturnsToIdle) {
     EXPECT_EQ(banner.calls, (std::vector<std::string>{"start", "stop"}));
 }
 
+// A store held while the program started is read again when the window first
+// comes into sight, and the controls show what it holds; only once.
+TEST_F(ControlPanelTest, AStoreHeldAtStartIsShownWhenTheWindowComesIntoSight) {
+    {
+        TOptions other(L"C:\\T\\Tavimor.exe", store);
+        other.Interval = 30;
+        other.Save();
+    }
+    store.refuseRead = true;
+    options.Load();
+    panel.Activated();
+    EXPECT_EQ(view.shown.at(TSetting::Interval), 4) << "the defaults while it is held";
+    store.refuseRead = false;
+    panel.Shown();
+    EXPECT_EQ(view.shown.at(TSetting::Interval), 30);
+    EXPECT_EQ(view.waiting, 0u) << "what the store holds asks for no save";
+    const int writes = store.writes;
+    options.Save();
+    EXPECT_EQ(store.writes, writes) << "nothing of this run's to store";
+    {
+        TOptions other(L"C:\\T\\Tavimor.exe", store);
+        other.Load();
+        other.Interval = 40;
+        other.Save();
+    }
+    view.shown.clear();
+    panel.Shown();
+    EXPECT_TRUE(view.shown.empty()) << "read again once only";
+}
+
+// The banner draws a stored font of absurd size at the largest the font
+// dialog gives; the record keeps what was stored.
+TEST_F(ControlPanelTest, TheBannerGetsAFontOfABoundedHeight) {
+    list.texts = {"A"};
+    const std::int32_t bound = MulDivRound(kMaxFontPoints, TFont().PixelsPerInch(), 72);
+    for (const std::int32_t stored : {-30000, 30000, INT32_MIN, -bound, 12}) {
+        options.BannerFont().Height = stored;
+        panel.Start();
+        const std::int32_t drawn = banner.started.Font.Height;
+        EXPECT_EQ(drawn, stored < -bound ? -bound : stored > bound ? bound : stored) << stored;
+        EXPECT_EQ(options.BannerFont().Height, stored);
+        panel.Stop();
+    }
+}
+
 } // namespace

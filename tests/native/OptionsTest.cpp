@@ -1,3 +1,4 @@
+#include "DefaultForms.h"
 #include "MemoryOptionsStore.h"
 #include "settings/ObjectForms.h"
 #include "settings/OptionsFile.h"
@@ -174,26 +175,226 @@ TEST(OptionsTest, AStoreIsWrittenOnlyToChangeItAndNeverOverWhatCouldNotBeRead) {
         o.Save();
         EXPECT_EQ(store.writes, 3) << "a change is stored once";
     }
+}
+
+// Two copies of the program (or the user's editor) share a store: a save reads
+// it again and applies only what this run changed, so neither undoes the
+// other, a store created meanwhile keeps what it got, and a store that could
+// not be read keeps what it holds until it can.
+TEST(OptionsTest, ASaveAppliesOnlyThisRunsChangesToWhatTheStoreHoldsNow) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
+    enum class Meanwhile { Nothing, OtherSetsInterval, Deleted, Damaged };
+    struct Case {
+        const char* name;
+        bool storeAtStart; // a record with Flash 500
+        bool heldAtStart;
+        std::int32_t TSettingsRecord::*changed; // set to 99 by this run
+        Meanwhile meanwhile;                    // another copy sets Interval 30
+        bool heldAtSave;
+        bool throws;
+        int writes; // this run's
+        int interval, flash, opacity;
+    } cases[] = {
+        {"other fields", true, false, &TSettingsRecord::Opacity, Meanwhile::OtherSetsInterval,
+         false, false, 1, 30, 500, 99},
+        {"the same field, the later save wins", true, false, &TSettingsRecord::Interval,
+         Meanwhile::OtherSetsInterval, false, false, 1, 99, 500, 150},
+        {"nothing changed", true, false, nullptr, Meanwhile::OtherSetsInterval, false, false, 0, 30,
+         500, 150},
+        {"created meanwhile, nothing changed", false, false, nullptr, Meanwhile::OtherSetsInterval,
+         false, false, 0, 30, 20, 150},
+        {"created meanwhile, a change", false, false, &TSettingsRecord::Opacity,
+         Meanwhile::OtherSetsInterval, false, false, 1, 30, 20, 99},
+        {"missing: the whole record", false, false, nullptr, Meanwhile::Nothing, false, false, 1, 4,
+         20, 150},
+        {"deleted meanwhile: the whole record", true, false, &TSettingsRecord::Opacity,
+         Meanwhile::Deleted, false, false, 1, 4, 500, 99},
+        {"damaged meanwhile: the whole record", true, false, &TSettingsRecord::Opacity,
+         Meanwhile::Damaged, false, false, 1, 4, 500, 99},
+        {"held at start, read at the save", true, true, &TSettingsRecord::Opacity,
+         Meanwhile::OtherSetsInterval, false, false, 1, 30, 500, 99},
+        {"held at start, nothing changed", true, true, nullptr, Meanwhile::Nothing, false, false, 0,
+         4, 500, 150},
+        {"held at start and at the save", true, true, &TSettingsRecord::Opacity, Meanwhile::Nothing,
+         true, true, 0, 4, 500, 150},
+        {"held at start and at the save, nothing changed", true, true, nullptr, Meanwhile::Nothing,
+         true, false, 0, 4, 500, 150},
+        {"held at the save only", true, false, &TSettingsRecord::Opacity, Meanwhile::Nothing, true,
+         true, 0, 4, 500, 150},
+    };
+    for (const bool useRegistry : {true, false})
+        for (const Case& c : cases) {
+            const std::string what =
+                std::string(c.name) + (useRegistry ? " (registry)" : " (file)");
+            TMemoryOptionsStore store;
+            auto copy = [&] {
+                auto o = std::make_unique<TOptions>(exe, store);
+                o->UseRegistry = useRegistry;
+                return o;
+            };
+            if (c.storeAtStart) {
+                auto first = copy();
+                first->Flash = 500;
+                first->Save();
+            }
+            store.refuseRead = c.heldAtStart;
+            auto run = copy();
+            run->Load();
+            EXPECT_EQ(run->Flash, c.storeAtStart && !c.heldAtStart ? 500 : 20) << what;
+            store.refuseRead = false;
+            if (c.changed)
+                (*run).*c.changed = 99;
+            switch (c.meanwhile) {
+            case Meanwhile::Nothing:
+                break;
+            case Meanwhile::OtherSetsInterval: {
+                auto other = copy();
+                other->Load();
+                other->Interval = 30;
+                other->Save();
+                break;
+            }
+            case Meanwhile::Deleted:
+                store.values.clear();
+                store.files.clear();
+                break;
+            case Meanwhile::Damaged:
+                if (useRegistry)
+                    store.values.begin()->second = "junk";
+                else
+                    store.files.begin()->second = "junk";
+                break;
+            }
+            store.refuseRead = c.heldAtSave;
+            const int before = store.writes;
+            if (c.throws) {
+                EXPECT_THROW(run->Save(), ESettingsNotStored) << what;
+                EXPECT_FALSE(run->LastFailure().empty()) << what;
+            } else {
+                EXPECT_NO_THROW(run->Save()) << what;
+            }
+            EXPECT_EQ(store.writes - before, c.writes) << what;
+            store.refuseRead = false;
+            auto after = copy();
+            after->Load();
+            EXPECT_EQ(after->Interval, c.interval) << what;
+            EXPECT_EQ(after->Flash, c.flash) << what;
+            EXPECT_EQ(after->Opacity, c.opacity) << what;
+            // Once the store can be read, what was kept from a failed save is
+            // stored; a save that stored it has nothing more to write.
+            const int stored = store.writes;
+            EXPECT_NO_THROW(run->Save()) << what;
+            EXPECT_EQ(store.writes - stored, c.throws ? 1 : 0) << what;
+            EXPECT_TRUE(run->LastFailure().empty()) << what;
+        }
+}
+
+// A store held at start is read again when the user first looks: the stored
+// settings come in, and what this run changed meanwhile stays its own. The
+// failure of a save names the store.
+TEST(OptionsTest, AStoreHeldAtStartIsReadAgainAndAFailedSaveNamesIt) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe";
     for (const bool useRegistry : {true, false}) {
         TMemoryOptionsStore store;
-        if (!useRegistry)
-            store.files[file] = "the user's settings";
-        else
-            store.values[value] = "the user's settings";
+        {
+            TOptions first(exe, store);
+            first.UseRegistry = useRegistry;
+            first.Interval = 30;
+            first.Flash = 500;
+            first.Save();
+        }
         store.refuseRead = true;
         TOptions o(exe, store);
-        ASSERT_EQ(o.UseRegistry, useRegistry);
+        o.UseRegistry = useRegistry;
         o.Load();
-        EXPECT_EQ(o.Interval, 4) << "the defaults, as for any store that cannot be read";
+        EXPECT_TRUE(o.Unreadable());
+        EXPECT_EQ(o.Interval, 4);
+        EXPECT_FALSE(o.ReadAgainIfUnreadable()) << "still held";
+        o.Flash = 700;
+        try {
+            o.Save();
+            ADD_FAILURE() << "a change that cannot be stored is told";
+        } catch (const ESettingsNotStored& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find(useRegistry
+                                       ? "HKEY_CURRENT_USER\\Software\\Kelvara\\Tavimor\\Options"
+                                       : "C:\\T\\Config.cfg"),
+                      std::string::npos)
+                << message;
+        }
         store.refuseRead = false;
-        o.Interval = 7;
+        EXPECT_TRUE(o.ReadAgainIfUnreadable());
+        EXPECT_FALSE(o.Unreadable());
+        EXPECT_EQ(o.Interval, 30) << "the stored setting";
+        EXPECT_EQ(o.Flash, 700) << "this run's change";
+        EXPECT_FALSE(o.ReadAgainIfUnreadable()) << "read once";
         o.Save();
-        EXPECT_EQ(store.writes, 0) << useRegistry << ": never written over";
-        // Junk that was read is repaired.
-        TOptions repaired(exe, store);
-        repaired.Load();
-        repaired.Save();
-        EXPECT_EQ(store.writes, 1) << useRegistry;
+        TOptions after(exe, store);
+        after.UseRegistry = useRegistry;
+        after.Load();
+        EXPECT_EQ(after.Interval, 30);
+        EXPECT_EQ(after.Flash, 700);
+    }
+}
+
+// What a start reads from a store as placed by hand or by another program, and
+// what its save then leaves there (the registry value is compared as the
+// program's text; the file byte for byte).
+TEST(OptionsTest, AStoreAsPlacedIsReadAndWhatTheSaveLeaves) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
+    const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
+    std::string cutFile = kDefaultFile;
+    cutFile[131] = '\xEC'; // height -20
+    cutFile[192] = '\x09'; // interval 9
+    cutFile.resize(188);   // inside the Interval entry
+    std::string heightFile = kDefaultFile;
+    heightFile[131] = '\xEC';
+    std::string interval7File = kDefaultFile;
+    interval7File[192] = '\x07';
+    std::string registryFile = kDefaultFile;
+    registryFile[44] = '\x09'; // UseRegistry true
+    const char* none = "(none)";
+    struct Case {
+        const char* name;
+        const char* registry; // as placed; none: no value
+        std::string file;     // as placed; empty: no file
+        int interval, height; // as read
+        bool useRegistry;     // as read
+        std::string registryAfter, fileAfter;
+    } cases[] = {
+        // A sound store that this run did not change is left as it was.
+        {"registry text of one entry", "object TOptions\r\n  Interval = 7\r\nend\r\n", "", 7, -11,
+         true, "object TOptions\r\n  Interval = 7\r\nend\r\n", ""},
+        {"text on one line", "object TOptions Interval = 7 end", "", 7, -11, true,
+         "object TOptions Interval = 7 end", ""},
+        // A damaged one is repaired with the whole record.
+        {"syntax error", "object TOptions\r\n  Interval 7\r\nend\r\n", "", 4, -11, true,
+         kDefaultText, ""},
+        {"file cut inside Interval", none, cutFile, 4, -20, false, none, heightFile},
+        // A store edited to name the other one: the other is written whole,
+        // the one read from stays as it was.
+        {"registry names the file",
+         "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n", "", 7, -11, false,
+         "object TOptions\r\n  UseRegistry = False\r\n  Interval = 7\r\nend\r\n", interval7File},
+        {"file names the registry", none, registryFile, 4, -11, true, kDefaultText, registryFile},
+    };
+    for (const Case& c : cases) {
+        TMemoryOptionsStore store;
+        if (c.registry != none)
+            store.values[value] = c.registry;
+        if (!c.file.empty())
+            store.files[file] = c.file;
+        for (int run = 0; run < 2; ++run) { // and a restart reads the same
+            TOptions o(exe, store);
+            o.Load();
+            EXPECT_EQ(o.Interval, c.interval) << c.name << " run " << run;
+            EXPECT_EQ(o.BannerFont().Height, c.height) << c.name << " run " << run;
+            EXPECT_EQ(o.UseRegistry, c.useRegistry) << c.name << " run " << run;
+            o.Save();
+            EXPECT_EQ(store.values.count(value) ? store.values[value] : none, c.registryAfter)
+                << c.name;
+            EXPECT_EQ(store.files.count(file) ? store.files[file] : "", c.fileAfter) << c.name;
+        }
     }
 }
 
