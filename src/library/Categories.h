@@ -56,8 +56,13 @@ struct TParsedCategory {
 TParsedCategory ParseCategory(std::string bytes);
 // A category file's bytes as they are on disk, in whichever encoding.
 TParsedCategory ReadCategory(std::string_view fileBytes);
-// Normal form: the marker first when unchecked, one line per entry, CR LF after each.
+// Normal form: the marker first when unchecked, one line per entry, CR LF
+// after each; a blank line first where the text would otherwise begin with
+// the bytes of a byte order mark, which would change how the file is read.
 std::string WriteCategory(bool checked, const TEntryList& list);
+// Whether an entry of this text can be stored ticked: a line beginning with
+// "-", or reading as the marker, would not come back as the same entry.
+bool CanBeTicked(std::string_view text);
 // The normal form in the list's own encoding, with its mark if it had one.
 std::string CategoryFileBytes(bool checked, const TEntryList& list);
 
