@@ -108,6 +108,8 @@ void TfmAffirmations::SaveCategories(bool atExit) {
 }
 
 std::string TfmAffirmations::TakeKeptErrors() {
+    if (!keptErrors_.empty())
+        lastTold_ = keptErrors_;
     return std::exchange(keptErrors_, std::string());
 }
 
@@ -121,6 +123,7 @@ void TfmAffirmations::Execute() {
     // superseded by what this reading meets.
     keptErrors_.clear();
     std::string told = LoadCategories();
+    lastTold_ = told;
     const std::string locked = Library.NewLockedNotice();
     if (!locked.empty())
         told += (told.empty() ? "" : "\n") + locked;
@@ -189,11 +192,15 @@ void TfmAffirmations::lbCategoriesClick() {
 }
 
 const TAffirmationList& TfmAffirmations::GetActiveList() {
-    // A show takes the texts as they are now. The user has just asked for it,
-    // so what could not be read is told now.
+    // A show takes the texts as they are now.
+    // The user has just asked for the show, so what could not be read is told
+    // now, unless it is what the user was told last (a folder named like a
+    // category would otherwise be told at every start).
     const std::string failed = LoadCategories();
-    if (!failed.empty())
+    if (!failed.empty() && failed != lastTold_ && keptErrors_.empty()) {
+        lastTold_ = failed;
         ui::Application->ShowException(Exception(failed));
+    }
     return Library.ActiveList();
 }
 

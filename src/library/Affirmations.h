@@ -53,6 +53,8 @@ private:
     bool modal_ = false;
     // What the first load met, told when the user first looks.
     std::string keptErrors_;
+    // The reading failures told last, not told again by a show's reading.
+    std::string lastTold_;
 };
 
 extern TfmAffirmations* fmAffirmations;

@@ -101,7 +101,7 @@ TEST(LibraryTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
     HWND msg = program.WaitMessageBox();
     ASSERT_TRUE(msg);
     const std::wstring text = MessageBoxText(msg);
-    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u);
+    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
     Press(Child(msg, L"OK"));
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
