@@ -100,6 +100,15 @@ TParsedCategory ReadCategory(std::string_view fileBytes) {
     return parsed;
 }
 
+TParsedCategory ReadCategoryTaking(std::string fileBytes) {
+    const TTextEncoding encoding = DetectEncoding(fileBytes);
+    if (encoding != TTextEncoding::Cp1250 && encoding != TTextEncoding::Utf8)
+        return ReadCategory(fileBytes);
+    TParsedCategory parsed = ParseCategory(std::move(fileBytes));
+    parsed.List->Encoding = encoding;
+    return parsed;
+}
+
 std::string CategoryFileBytes(bool checked, const TEntryList& list) {
     return EncodeText(list.Encoding, WriteCategory(checked, list));
 }

@@ -100,7 +100,7 @@ void TLibrary::Load(ICategoryStore& store) {
         if (!seen.insert(name).second)
             continue;
         failures.Try([&] {
-            TParsedCategory parsed = ReadCategory(store.Read(name));
+            TParsedCategory parsed = ReadCategoryTaking(store.Read(name));
             // What was read is on disk, whatever its line ends or blank
             // lines: while the checks stay so, the file is not written.
             parsed.List->NoteOnDisk(parsed.Checked);
@@ -141,7 +141,7 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
         list = held->List;
         checked = held->Checked;
     } else {
-        TParsedCategory parsed = ReadCategory(bytes);
+        TParsedCategory parsed = ReadCategoryTaking(std::move(bytes));
         parsed.List->NoteOnDisk(parsed.Checked);
         fresh = std::move(parsed.List);
         list = fresh.get();
@@ -231,12 +231,25 @@ std::string TLibrary::NewLockedNotice() {
 
 const TAffirmationList& TLibrary::ActiveList() {
     active_.clear();
+    // Room asked for once: a block grown by doubling would hold up to three
+    // times the texts while it moves.
+    std::size_t count = 0, bytes = 0;
+    for (const TCategory& category : list_)
+        if (category.Checked)
+            for (const TEntry& e : category.List->Entries)
+                if (e.Checked) {
+                    ++count;
+                    bytes += e.Text.size();
+                }
+    active_.reserve(count, bytes + bytes / 8);
     for (const TCategory& category : list_) {
         if (!category.Checked)
             continue;
+        const TTextEncoding encoding = category.List->Encoding;
         for (const TEntry& e : category.List->Entries)
             if (e.Checked)
-                active_.push_back(DisplayText(category.List->Encoding, e.Text));
+                active_.AddWith(
+                    [&](std::string& out) { AppendDisplayText(out, encoding, e.Text); });
     }
     return active_;
 }
