@@ -57,9 +57,11 @@ TEST(CheckListBoxTest, AClickOnABoxTogglesThatItemPastTheSixteenBitIndexes) {
         SCOPED_TRACE(index);
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
         ClickBox(list, index);
-        for (const int other : {0, 65535, 65536, 99999, index - 65536, index + 65536 - 100000})
-            if (other >= 0 && other < 100000)
+        for (const int other : {0, 65535, 65536, 99999, index - 65536, index + 65536 - 100000}) {
+            if (other >= 0 && other < 100000) {
                 EXPECT_EQ(model.checks[static_cast<std::size_t>(other)], other != index) << other;
+            }
+        }
         model.checks[static_cast<std::size_t>(index)] = true;
     }
     // An item whose check cannot be kept does not take the click.
