@@ -12,6 +12,11 @@ public:
     virtual std::string Text(int index) const = 0;
     virtual bool Checked(int index) const = 0;
     virtual void SetChecked(int index, bool checked) = 0;
+    // False where a change could not be kept (the list shows it greyed).
+    virtual bool CanChange(int index) const {
+        (void)index;
+        return true;
+    }
 
 protected:
     ~ICheckList() = default;

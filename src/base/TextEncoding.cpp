@@ -164,9 +164,36 @@ std::string EncodeText(TTextEncoding encoding, std::string_view parsed) {
     return std::string(parsed);
 }
 
+void AppendDisplayText(std::string& out, TTextEncoding encoding, std::string_view parsed) {
+    switch (encoding) {
+    case TTextEncoding::Cp1250:
+        // Straight from the table, with no UTF-16 between.
+        for (const char c : parsed) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80)
+                out += c;
+            else
+                AppendCodePoint(out, kCp1250High[b - 0x80]);
+        }
+        return;
+    case TTextEncoding::Utf8:
+        // Told from its bytes as strict UTF-8 up to the first NUL, and the
+        // texts end there: each is whole, valid UTF-8 as it stands.
+        out += parsed;
+        return;
+    default:
+        out += DisplayText(encoding, parsed);
+        return;
+    }
+}
+
 std::string DisplayText(TTextEncoding encoding, std::string_view parsed) {
-    if (encoding == TTextEncoding::Cp1250)
-        return Utf16ToUtf8(Cp1250ToUtf16(parsed));
+    if (encoding == TTextEncoding::Cp1250 || encoding == TTextEncoding::Utf8) {
+        std::string out;
+        out.reserve(parsed.size());
+        AppendDisplayText(out, encoding, parsed);
+        return out;
+    }
     // An unpaired surrogate of a UTF-16 file, or a malformed sequence of a
     // UTF-8 file, shows as the replacement character.
     return Utf16ToUtf8(Utf8ToUtf16(parsed));

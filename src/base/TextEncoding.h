@@ -29,6 +29,8 @@ std::string EncodeText(TTextEncoding encoding, std::string_view parsed);
 
 // Parser text as it is shown, in UTF-8.
 std::string DisplayText(TTextEncoding encoding, std::string_view parsed);
+// The same, appended to `out`.
+void AppendDisplayText(std::string& out, TTextEncoding encoding, std::string_view parsed);
 
 // Code page 1250, the same on every system.
 std::u16string Cp1250ToUtf16(std::string_view bytes);

@@ -17,6 +17,9 @@ TfmMain* fmMain = nullptr;
 
 namespace {
 constexpr UINT kTrayMessage = WM_USER + 1;
+// Posted at an activation: what a start without a window kept is told once
+// the activation is done.
+constexpr UINT kTellKeptErrors = WM_APP + 0x20;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand;
@@ -37,6 +40,7 @@ constexpr THotKey kHotKeys[] = {
     {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", "Win+Alt+Mezerník"},
 };
 const char kNoHotKeyTip[] = "bez klávesové zkratky";
+const char kSomethingToSeeTip[] = "něco se nepodařilo, otevřete okno";
 std::string HotKeyTaken(const char* name) {
     return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
 }
@@ -96,6 +100,7 @@ TfmMain::TfmMain() : TForm(kFrame), TrayIcon(*this, kTrayIconId, kTrayMessage), 
 void TfmMain::Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
                       unsigned saveDelayMs, std::function<void()> checkOtherLayouts) {
     IControlPanelView& view = *this;
+    list_ = &list;
     panel_ = std::make_unique<TControlPanel>(view, options, banner, list, saveDelayMs);
     checkOtherLayouts_ = std::move(checkOtherLayouts);
     // Shown already, from the icon while an error box of another window's
@@ -249,7 +254,15 @@ void TfmMain::RegisterHotKeyOrFallback() {
 }
 
 void TfmMain::TellInTrayTip(const char* note) {
-    const std::wstring tip = ui::Application->Title() + L" (" + base::Utf8ToWide(note) + L")";
+    tipNote_ = note;
+    // Errors kept from a start without a window: the icon says there is
+    // something to see.
+    std::string all = tipNote_;
+    if (list_ && list_->HasKeptErrors())
+        all += (all.empty() ? "" : "; ") + std::string(kSomethingToSeeTip);
+    const std::wstring tip = all.empty()
+                                 ? ui::Application->Title()
+                                 : ui::Application->Title() + L" (" + base::Utf8ToWide(all) + L")";
     TrayIcon.ShowTip(base::WideToAnsi(tip));
     TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(tip)).c_str());
 }
@@ -257,6 +270,8 @@ void TfmMain::TellInTrayTip(const char* note) {
 void TfmMain::StartInNotificationArea() {
     quietStart_ = true;
     FirstActivate();
+    if (list_ && list_->HasKeptErrors())
+        TellInTrayTip(tipNote_.c_str());
     TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
 }
 
@@ -279,6 +294,16 @@ void TfmMain::FormActivate() {
     FirstActivate();
     if (panel_)
         panel_->Shown();
+    if (list_ && list_->HasKeptErrors())
+        PostMessageW(Handle(), kTellKeptErrors, 0, 0);
+}
+
+void TfmMain::TellKeptErrors() {
+    const std::string kept = list_ ? list_->TakeKeptErrors() : std::string();
+    if (kept.empty())
+        return;
+    TellInTrayTip(std::string(tipNote_).c_str());
+    ui::Application->ShowException(Exception(kept));
 }
 
 void TfmMain::FirstActivate() {
@@ -418,6 +443,9 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     case WM_HOTKEY:
         WMHotkey(wp);
+        return 0;
+    case kTellKeptErrors:
+        TellKeptErrors();
         return 0;
     default:
         break;

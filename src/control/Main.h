@@ -103,6 +103,7 @@ private:
     void SetSampleFont(const TFont& font);
     void RegisterHotKeyOrFallback();
     void TellInTrayTip(const char* note);
+    void TellKeptErrors();
     TControlPanel& Panel();
     void ShowSetting(TSetting setting, std::int32_t value) override;
     void ShowSampleFont(const TFont& font) override;
@@ -120,6 +121,9 @@ private:
     std::unique_ptr<TControlPanel> panel_;
     std::function<void()> checkOtherLayouts_;
     bool quietStart_ = false;
+    IListChooser* list_ = nullptr;
+    // What the tip says besides the title, kept to say it again.
+    std::string tipNote_;
 };
 
 extern TfmMain* fmMain;

@@ -6,6 +6,7 @@
 #include "ui/Application.h"
 
 #include <optional>
+#include <utility>
 
 TfmAffirmations* fmAffirmations = nullptr;
 
@@ -77,27 +78,39 @@ void TfmAffirmations::DpiChanged() {
 
 void TfmAffirmations::FormCreate() {
     TAVIMOR_TEST_EVENT(events::kListCreated);
-    LoadCategories();
+    // Created at start-up, perhaps at sign-in with nobody to answer a box:
+    // what failed is kept until the user opens a window.
+    keptErrors_ = LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
     TAVIMOR_TEST_EVENT(events::kListDestroyed);
-    SaveCategories();
+    SaveCategories(true);
 }
 
-void TfmAffirmations::LoadCategories() {
-    // What was read before an error is shown, and the error goes on up.
-    struct Show {
-        ui::TCheckListBox& list;
-        ~Show() { list.Refresh(); }
-    } show{lbCategories};
-    TCategoryFolder folder;
-    Library.Load(folder);
+std::string TfmAffirmations::LoadCategories() {
+    std::string failed;
+    try {
+        TCategoryFolder folder;
+        Library.Load(folder);
+    } catch (const Exception& e) {
+        failed = e.what();
+    }
+    // What was read is shown, whatever failed.
+    lbCategories.Refresh();
+    lbAffirmations.Refresh();
+    return failed;
 }
 
-void TfmAffirmations::SaveCategories() {
+void TfmAffirmations::SaveCategories(bool atExit) {
     TCategoryFolder folder;
-    Library.Save(folder);
+    Library.Save(folder, atExit);
+}
+
+std::string TfmAffirmations::TakeKeptErrors() {
+    if (!keptErrors_.empty())
+        lastTold_ = keptErrors_;
+    return std::exchange(keptErrors_, std::string());
 }
 
 void TfmAffirmations::Execute() {
@@ -105,6 +118,15 @@ void TfmAffirmations::Execute() {
     // when that one is always on top.
     const HWND opener = GetActiveWindow();
     const HWND owner = GetWindow(Handle(), GW_OWNER);
+    // The files as they are now, edited elsewhere or not; a category that
+    // could not be read at start is tried again, so what the start met is
+    // superseded by what this reading meets.
+    keptErrors_.clear();
+    std::string told = LoadCategories();
+    lastTold_ = told;
+    const std::string locked = Library.NewLockedNotice();
+    if (!locked.empty())
+        told += (told.empty() ? "" : "\n") + locked;
     if (lbCategories.Count() > 0)
         lbCategories.SetItemIndex(0);
     ShowCategory();
@@ -114,6 +136,9 @@ void TfmAffirmations::Execute() {
         SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(opener));
     modal_ = true;
     Show();
+    // One message for everything the reading met, above the list it concerns.
+    if (!told.empty())
+        ui::Application->ShowException(Exception(told));
     MSG msg;
     while (modal_) {
         const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -142,7 +167,7 @@ void TfmAffirmations::Execute() {
     // shown, and the program runs on.
     bool saved = false;
     ui::Application->Guarded([this, &saved] {
-        SaveCategories();
+        SaveCategories(false);
         saved = true;
     });
     if (saved)
@@ -167,6 +192,15 @@ void TfmAffirmations::lbCategoriesClick() {
 }
 
 const TAffirmationList& TfmAffirmations::GetActiveList() {
+    // A show takes the texts as they are now.
+    // The user has just asked for the show, so what could not be read is told
+    // now, unless it is what the user was told last (a folder named like a
+    // category would otherwise be told at every start).
+    const std::string failed = LoadCategories();
+    if (!failed.empty() && failed != lastTold_ && keptErrors_.empty()) {
+        lastTold_ = failed;
+        ui::Application->ShowException(Exception(failed));
+    }
     return Library.ActiveList();
 }
 
@@ -185,11 +219,12 @@ void TfmAffirmations::TestDoor(unsigned door) {
     if (door == kDoorOpenList) {
         Execute();
     } else if (door == kDoorActiveList) {
+        const TAffirmationList& active = GetActiveList();
         std::string texts;
-        for (const std::string& t : GetActiveList())
+        for (const std::string& t : active)
             texts += (texts.empty() ? "" : "|") + t;
-        TestEvent((events::kActiveList +
-                   std::to_string(reinterpret_cast<std::uintptr_t>(&GetActiveList())) + " " + texts)
+        TestEvent((events::kActiveList + std::to_string(reinterpret_cast<std::uintptr_t>(&active)) +
+                   " " + texts)
                       .c_str());
     }
 }

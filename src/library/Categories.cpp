@@ -19,6 +19,14 @@ std::string_view Trimmed(std::string_view line) {
     return line.substr(b, e - b);
 }
 
+// The bytes the encoding's detection takes for a byte order mark.
+bool StartsWithMark(std::string_view text) {
+    for (const std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+        if (text.substr(0, mark.size()) == mark)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TParsedCategory ParseCategory(std::string bytes) {
@@ -62,9 +70,13 @@ TParsedCategory ParseCategory(std::string bytes) {
 
 std::string WriteCategory(bool checked, const TEntryList& list) {
     std::string out;
-    out.reserve(list.Bytes.size() + list.Entries.size() * 3 + 3);
+    out.reserve(list.Bytes.size() + list.Entries.size() * 3 + 5);
     if (!checked)
         out += "-\r\n";
+    else if ((list.Encoding == TTextEncoding::Cp1250 || list.Encoding == TTextEncoding::Utf8) &&
+             !list.Entries.empty() && list.Entries.front().Checked &&
+             StartsWithMark(list.Entries.front().Text))
+        out += "\r\n";
     for (const TEntry& e : list.Entries) {
         if (!e.Checked)
             out += '-';
@@ -74,6 +86,10 @@ std::string WriteCategory(bool checked, const TEntryList& list) {
     return out;
 }
 
+bool CanBeTicked(std::string_view text) {
+    return !text.empty() && text[0] != '-' && Trimmed(text) != "-";
+}
+
 TParsedCategory ReadCategory(std::string_view fileBytes) {
     const TTextEncoding encoding = DetectEncoding(fileBytes);
     bool dropped = false;
@@ -81,6 +97,15 @@ TParsedCategory ReadCategory(std::string_view fileBytes) {
     parsed.List->Encoding = encoding;
     if (dropped)
         parsed.List->ReadInPart = true;
+    return parsed;
+}
+
+TParsedCategory ReadCategoryTaking(std::string fileBytes) {
+    const TTextEncoding encoding = DetectEncoding(fileBytes);
+    if (encoding != TTextEncoding::Cp1250 && encoding != TTextEncoding::Utf8)
+        return ReadCategory(fileBytes);
+    TParsedCategory parsed = ParseCategory(std::move(fileBytes));
+    parsed.List->Encoding = encoding;
     return parsed;
 }
 

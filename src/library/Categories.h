@@ -4,7 +4,10 @@
 #include "base/TextEncoding.h"
 #include "library/Hashes.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,8 +46,76 @@ private:
     std::vector<bool> diskChecks_;
 };
 
-// The texts a show takes its picks from, in list order, as they are shown (UTF-8).
-using TAffirmationList = std::vector<std::string>;
+// The texts a show takes its picks from, in list order, as they are shown
+// (UTF-8): one block of text and where each text ends, rather than a string
+// of its own for each of perhaps a million texts.
+class TAffirmationList {
+public:
+    TAffirmationList() = default;
+    TAffirmationList(std::initializer_list<std::string_view> texts) {
+        for (const std::string_view t : texts)
+            push_back(t);
+    }
+    void clear() {
+        text_.clear();
+        ends_.clear();
+    }
+    void reserve(std::size_t count, std::size_t bytes) {
+        ends_.reserve(count);
+        text_.reserve(bytes);
+    }
+    void push_back(std::string_view text) {
+        text_ += text;
+        ends_.push_back(text_.size());
+    }
+    // Adds one text that `fill` appends to the block.
+    template <class Fill> void AddWith(Fill&& fill) {
+        fill(text_);
+        ends_.push_back(text_.size());
+    }
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    std::string_view View(std::size_t index) const {
+        const std::size_t begin = index ? ends_[index - 1] : 0;
+        return std::string_view(text_).substr(begin, ends_[index] - begin);
+    }
+    std::string operator[](std::size_t index) const { return std::string(View(index)); }
+    std::string back() const { return (*this)[size() - 1]; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string;
+        const_iterator() = default;
+        const_iterator(const TAffirmationList& list, std::size_t index)
+            : list_(&list), index_(index) {}
+        std::string operator*() const { return (*list_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator was = *this;
+            ++index_;
+            return was;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+        bool operator!=(const const_iterator& other) const { return index_ != other.index_; }
+
+    private:
+        const TAffirmationList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    const_iterator begin() const { return {*this, 0}; }
+    const_iterator end() const { return {*this, size()}; }
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
 
 struct TParsedCategory {
     bool Checked = true;
@@ -56,8 +127,16 @@ struct TParsedCategory {
 TParsedCategory ParseCategory(std::string bytes);
 // A category file's bytes as they are on disk, in whichever encoding.
 TParsedCategory ReadCategory(std::string_view fileBytes);
-// Normal form: the marker first when unchecked, one line per entry, CR LF after each.
+// The same, keeping the bytes given where they need no conversion, rather
+// than a copy of a file that may be large.
+TParsedCategory ReadCategoryTaking(std::string fileBytes);
+// Normal form: the marker first when unchecked, one line per entry, CR LF
+// after each; a blank line first where the text would otherwise begin with
+// the bytes of a byte order mark, which would change how the file is read.
 std::string WriteCategory(bool checked, const TEntryList& list);
+// Whether an entry of this text can be stored ticked: a line beginning with
+// "-", or reading as the marker, would not come back as the same entry.
+bool CanBeTicked(std::string_view text);
 // The normal form in the list's own encoding, with its mark if it had one.
 std::string CategoryFileBytes(bool checked, const TEntryList& list);
 

@@ -61,7 +61,19 @@ std::vector<std::string> TCategoryFolder::Names() {
 }
 
 std::string TCategoryFolder::Read(const std::string& name) {
-    return ReadWholeFile(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"));
+    const std::wstring path = JoinPath(folder_, Wtf8ToWide(name) + L".tvm");
+    try {
+        return ReadWholeFile(path);
+    } catch (const Exception& e) {
+        // Not there at all is an answer of its own: the category was deleted
+        // or renamed, and a save must not make it again.
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+                throw ECategoryGone(e.what());
+        }
+        throw;
+    }
 }
 
 void TCategoryFolder::Write(const std::string& name, const std::string& bytes) {

@@ -27,12 +27,69 @@ private:
 bool InRange(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
+
+// Whether a file's bytes are those the list was read from.
+bool SameBytes(const TEntryList& list, const std::string& bytes) {
+    if (list.Encoding == TTextEncoding::Cp1250 || list.Encoding == TTextEncoding::Utf8)
+        return list.Bytes == bytes;
+    return EncodeText(list.Encoding, list.Bytes) == bytes;
+}
+
+std::string Quoted(std::string_view text) {
+    return "„" + std::string(text) + "“";
+}
+
+// The texts of changes that found no entry, a few of them by name.
+std::string LostTexts(const std::vector<std::string>& texts) {
+    constexpr std::size_t kNamed = 5;
+    std::string out;
+    for (std::size_t i = 0; i < texts.size() && i < kNamed; ++i)
+        out += (i ? ", " : "") + Quoted(texts[i]);
+    if (texts.size() > kNamed)
+        out += " a " + std::to_string(texts.size() - kNamed) + " dalších";
+    return out;
+}
 } // namespace
 
 TLibrary::TLibrary() = default;
 
+TLibrary::TCategory* TLibrary::Find(const std::string& name) {
+    for (TCategory& category : list_)
+        if (category.Name == name)
+            return &category;
+    return nullptr;
+}
+
+std::vector<TLibrary::TEntryKey> TLibrary::Apply(const TChanges& changes, TEntryList& list,
+                                                 bool& checked) {
+    std::vector<TEntryKey> lost;
+    if (list.ReadInPart)
+        return lost;
+    if (changes.Checked)
+        checked = *changes.Checked;
+    if (changes.Entries.empty())
+        return lost;
+    // Where each changed text stands, in order, looked up once per entry.
+    std::map<std::string_view, std::vector<std::size_t>> places;
+    for (const auto& [key, value] : changes.Entries)
+        places[key.first];
+    for (std::size_t i = 0; i < list.Entries.size(); ++i) {
+        const auto at = places.find(list.Entries[i].Text);
+        if (at != places.end())
+            at->second.push_back(i);
+    }
+    for (const auto& [key, value] : changes.Entries) {
+        const std::vector<std::size_t>& at = places[key.first];
+        if (static_cast<std::size_t>(key.second) < at.size())
+            list.Entries[at[static_cast<std::size_t>(key.second)]].Checked = value;
+        else
+            lost.push_back(key);
+    }
+    return lost;
+}
+
 void TLibrary::Load(ICategoryStore& store) {
-    entries_.shown = nullptr;
+    shown_ = -1;
     list_.clear();
     active_.clear();
     table_ = std::make_unique<TObjectHash>(true);
@@ -43,10 +100,13 @@ void TLibrary::Load(ICategoryStore& store) {
         if (!seen.insert(name).second)
             continue;
         failures.Try([&] {
-            TParsedCategory parsed = ReadCategory(store.Read(name));
+            TParsedCategory parsed = ReadCategoryTaking(store.Read(name));
             // What was read is on disk, whatever its line ends or blank
             // lines: while the checks stay so, the file is not written.
             parsed.List->NoteOnDisk(parsed.Checked);
+            // What this run changed and could not store yet stays changed.
+            if (const auto changes = pending_.find(name); changes != pending_.end())
+                Apply(changes->second, *parsed.List, parsed.Checked);
             TEntryList* list = parsed.List.get();
             table_->SetItem(name, std::move(parsed.List));
             list_.push_back({name, parsed.Checked, list});
@@ -55,77 +115,214 @@ void TLibrary::Load(ICategoryStore& store) {
     failures.Raise();
 }
 
-void TLibrary::Save(ICategoryStore& store) {
-    TFailures failures;
-    for (const TCategory& category : list_) {
-        TEntryList& list = *category.List;
-        // A file read only in part keeps all its bytes.
-        if (list.ReadInPart)
-            continue;
+void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges& changes,
+                       std::vector<std::string>& lines) {
+    std::string bytes;
+    try {
+        bytes = store.Read(name);
+    } catch (const ECategoryGone&) {
+        // Never created again: the user or another program removed it.
+        lines.push_back("Kategorie " + Quoted(name) +
+                        " už ve složce není, změny jejích zaškrtnutí nebyly uloženy.");
+        changes = {};
+        return;
+    } catch (const Exception& e) {
+        // Kept for the next save.
+        lines.push_back(e.what());
+        return;
+    }
+    // The file as it is now, with this run's changes laid over it; the list
+    // read last serves when the file has not changed since.
+    TCategory* held = Find(name);
+    std::unique_ptr<TEntryList> fresh;
+    TEntryList* list = nullptr;
+    bool checked = true;
+    if (held && SameBytes(*held->List, bytes)) {
+        list = held->List;
+        checked = held->Checked;
+    } else {
+        TParsedCategory parsed = ReadCategoryTaking(std::move(bytes));
+        parsed.List->NoteOnDisk(parsed.Checked);
+        fresh = std::move(parsed.List);
+        list = fresh.get();
+        checked = parsed.Checked;
+    }
+    if (list->ReadInPart) {
+        lines.push_back("Kategorie " + Quoted(name) +
+                        " se dá přečíst jen zčásti, "
+                        "proto se do ní nezapisuje; změny jejích zaškrtnutí nebyly uloženy.");
+        changes = {};
+    } else {
+        const std::vector<TEntryKey> lost = Apply(changes, *list, checked);
+        if (!lost.empty()) {
+            std::vector<std::string> texts;
+            for (const TEntryKey& key : lost) {
+                texts.push_back(DisplayText(list->Encoding, key.first));
+                // Told once; the rest of the changes stay.
+                changes.Entries.erase(key);
+            }
+            lines.push_back("Kategorii " + Quoted(name) +
+                            " mezitím změnil jiný program a už v "
+                            "ní nejsou afirmace, jejichž zaškrtnutí "
+                            "jste změnili: " +
+                            LostTexts(texts) + ". Tyto změny nebyly uloženy.");
+        }
         // Checks as on disk: no write, no new time stamp for backup and sync
         // tools to pick up.
-        if (list.IsOnDisk(category.Checked))
-            continue;
-        failures.Try([&] {
-            store.Write(category.Name, CategoryFileBytes(category.Checked, list));
-            list.NoteOnDisk(category.Checked);
-        });
+        bool stored = true;
+        if (!list->IsOnDisk(checked)) {
+            try {
+                store.Write(name, CategoryFileBytes(checked, *list));
+                list->NoteOnDisk(checked);
+            } catch (const Exception& e) {
+                lines.push_back(e.what());
+                stored = false;
+            }
+        }
+        if (stored)
+            changes = {};
     }
-    failures.Raise();
+    // What the list shows from now on is the file as it was read here.
+    if (held && fresh) {
+        held->List = fresh.get();
+        table_->SetItem(name, std::move(fresh));
+    }
+    if (held)
+        held->Checked = checked;
+}
+
+void TLibrary::Save(ICategoryStore& store, bool atExit) {
+    std::vector<std::string> lines;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        SaveOne(store, it->first, it->second, lines);
+        const bool done = !it->second.Checked && it->second.Entries.empty();
+        it = done ? pending_.erase(it) : std::next(it);
+    }
+    std::string message;
+    for (const std::string& line : lines) {
+        // At the end of the run, what the user was told already is not told again.
+        if (atExit && told_.count(line))
+            continue;
+        told_.insert(line);
+        message += (message.empty() ? "" : "\n") + line;
+    }
+    if (!message.empty())
+        throw Exception(message);
 }
 
 void TLibrary::ShowEntriesOf(int category) {
-    entries_.shown =
-        InRange(category, list_.size()) ? list_[static_cast<std::size_t>(category)].List : nullptr;
+    shown_ = InRange(category, list_.size()) ? category : -1;
+}
+
+std::string TLibrary::NewLockedNotice() {
+    std::string names;
+    for (const TCategory& category : list_)
+        if (category.List->ReadInPart && lockedTold_.insert(category.Name).second)
+            names += (names.empty() ? "" : ", ") + Quoted(category.Name);
+    if (names.empty())
+        return {};
+    return "Tyto kategorie se daly přečíst jen zčásti "
+           "(text obsahuje znak NUL nebo soubor UTF-16 má lichý počet "
+           "bajtů): " +
+           names +
+           ". Jejich zaškrtnutí nelze měnit, protože zápis by "
+           "zničil zbytek souboru.";
 }
 
 const TAffirmationList& TLibrary::ActiveList() {
     active_.clear();
+    // Room asked for once: a block grown by doubling would hold up to three
+    // times the texts while it moves.
+    std::size_t count = 0, bytes = 0;
+    for (const TCategory& category : list_)
+        if (category.Checked)
+            for (const TEntry& e : category.List->Entries)
+                if (e.Checked) {
+                    ++count;
+                    bytes += e.Text.size();
+                }
+    active_.reserve(count, bytes + bytes / 8);
     for (const TCategory& category : list_) {
         if (!category.Checked)
             continue;
+        const TTextEncoding encoding = category.List->Encoding;
         for (const TEntry& e : category.List->Entries)
             if (e.Checked)
-                active_.push_back(DisplayText(category.List->Encoding, e.Text));
+                active_.AddWith(
+                    [&](std::string& out) { AppendDisplayText(out, encoding, e.Text); });
     }
     return active_;
 }
 
 int TLibrary::TCategoryChecks::Count() const {
-    return static_cast<int>(all_.size());
+    return static_cast<int>(owner_.list_.size());
 }
 
 std::string TLibrary::TCategoryChecks::Text(int index) const {
-    return InRange(index, all_.size()) ? all_[static_cast<std::size_t>(index)].Name : std::string();
+    return InRange(index, owner_.list_.size()) ? owner_.list_[static_cast<std::size_t>(index)].Name
+                                               : std::string();
 }
 
 bool TLibrary::TCategoryChecks::Checked(int index) const {
-    return InRange(index, all_.size()) && all_[static_cast<std::size_t>(index)].Checked;
+    return InRange(index, owner_.list_.size()) &&
+           owner_.list_[static_cast<std::size_t>(index)].Checked;
+}
+
+bool TLibrary::TCategoryChecks::CanChange(int index) const {
+    return InRange(index, owner_.list_.size()) &&
+           !owner_.list_[static_cast<std::size_t>(index)].List->ReadInPart;
 }
 
 void TLibrary::TCategoryChecks::SetChecked(int index, bool checked) {
-    if (InRange(index, all_.size()))
-        all_[static_cast<std::size_t>(index)].Checked = checked;
+    if (!CanChange(index))
+        return;
+    TCategory& category = owner_.list_[static_cast<std::size_t>(index)];
+    category.Checked = checked;
+    owner_.pending_[category.Name].Checked = checked;
+}
+
+const TEntryList* TLibrary::TEntryChecks::Shown() const {
+    return InRange(owner_.shown_, owner_.list_.size())
+               ? owner_.list_[static_cast<std::size_t>(owner_.shown_)].List
+               : nullptr;
 }
 
 int TLibrary::TEntryChecks::Count() const {
+    const TEntryList* shown = Shown();
     return shown ? static_cast<int>(shown->Entries.size()) : 0;
 }
 
 std::string TLibrary::TEntryChecks::Text(int index) const {
+    const TEntryList* shown = Shown();
     if (!shown || !InRange(index, shown->Entries.size()))
         return {};
     return DisplayText(shown->Encoding, shown->Entries[static_cast<std::size_t>(index)].Text);
 }
 
 bool TLibrary::TEntryChecks::Checked(int index) const {
+    const TEntryList* shown = Shown();
     return shown && InRange(index, shown->Entries.size()) &&
            shown->Entries[static_cast<std::size_t>(index)].Checked;
 }
 
+bool TLibrary::TEntryChecks::CanChange(int index) const {
+    const TEntryList* shown = Shown();
+    return shown && InRange(index, shown->Entries.size()) && !shown->ReadInPart &&
+           CanBeTicked(shown->Entries[static_cast<std::size_t>(index)].Text);
+}
+
 void TLibrary::TEntryChecks::SetChecked(int index, bool checked) {
+    if (!CanChange(index))
+        return;
+    TCategory& category = owner_.list_[static_cast<std::size_t>(owner_.shown_)];
+    std::vector<TEntry>& entries = category.List->Entries;
     // The entry at the toggled item's own place: two entries whose texts differ
-    // only in letter case, or are the same, stay two entries.
-    if (shown && InRange(index, shown->Entries.size()))
-        shown->Entries[static_cast<std::size_t>(index)].Checked = checked;
+    // only in letter case, or are the same, stay two entries; the change is
+    // kept by the text and the place among the entries of that text.
+    const auto at = static_cast<std::size_t>(index);
+    int occurrence = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        occurrence += entries[i].Text == entries[at].Text ? 1 : 0;
+    entries[at].Checked = checked;
+    owner_.pending_[category.Name].Entries[{std::string(entries[at].Text), occurrence}] = checked;
 }

@@ -1,16 +1,29 @@
 #pragma once
 // The affirmation library as the program holds it for a run: the categories
-// with their check marks, each category's entry list in the keyed table, what
-// is on disk, and the active list. It reads and writes through a store, so it
-// knows no folder.
+// with their check marks as last read, each category's entry list in the keyed
+// table, and the check changes the user made in this run that are not stored
+// yet. The files are read whenever the user looks (the list opens, a show
+// starts), and a save merges this run's changes into each file as it is then,
+// so that what another program wrote meanwhile stays. It reads and writes
+// through a store, so it knows no folder.
 
 #include "base/CheckItems.h"
 #include "library/Categories.h"
 #include "library/Hashes.h"
 
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
+
+// A category file that is not there (deleted or renamed by someone else).
+class ECategoryGone : public Exception {
+public:
+    using Exception::Exception;
+};
 
 // Where the category files are kept: the category folder, or memory in tests.
 class ICategoryStore {
@@ -18,7 +31,8 @@ public:
     virtual ~ICategoryStore() = default;
     // The categories' names in the order the list shows them.
     virtual std::vector<std::string> Names() = 0;
-    // A category file's bytes; raises Exception when it cannot be read.
+    // A category file's bytes; raises ECategoryGone when there is no such file,
+    // Exception when it cannot be read.
     virtual std::string Read(const std::string& name) = 0;
     // Replaces a category file whole; raises Exception when it cannot.
     virtual void Write(const std::string& name, const std::string& bytes) = 0;
@@ -29,7 +43,12 @@ class IListChooser {
 public:
     // Opens the list for the user's choice; returns when it is closed.
     virtual void Execute() = 0;
+    // Reads the categories again, so that a show has the texts as they are now.
     virtual const TAffirmationList& GetActiveList() = 0;
+    // What went wrong at a start that showed no window, once: "" when nothing
+    // or when it was told already.
+    virtual std::string TakeKeptErrors() { return {}; }
+    virtual bool HasKeptErrors() const { return false; }
 
 protected:
     ~IListChooser() = default;
@@ -41,19 +60,31 @@ public:
     TLibrary(const TLibrary&) = delete;
     TLibrary& operator=(const TLibrary&) = delete;
 
-    // Every category is tried: one that cannot be read is left out of the run
-    // (and so never written); the failures are raised together at the end, one
-    // line each, after what was read is in place.
+    // Reads the store as it is now, with this run's unsaved changes laid over
+    // it. Every category is tried: one that cannot be read is left out until
+    // the next load; the failures are raised together at the end, one line
+    // each, after what was read is in place.
     void Load(ICategoryStore& store);
-    // Writes each category whose checks differ from its file; one that cannot
-    // be written keeps its old bytes and is tried again at the next save.
-    void Save(ICategoryStore& store);
+    // Each category whose checks this run changed is read again and this run's
+    // changes are applied to it as it is now: an entry is found by its text
+    // and its place among the entries of the same text. It is written only when
+    // its checks then differ from the file's. Changes that cannot be written
+    // are kept and tried at the next save; changes whose entry or file is gone
+    // are dropped and told. Everything told is raised in one message; `atExit`
+    // leaves out the lines told at an earlier save.
+    void Save(ICategoryStore& store, bool atExit = false);
+    // Whether any change of this run waits to be written.
+    bool HasUnsavedChanges() const { return !pending_.empty(); }
 
     // The categories, and the entries of the one chosen to be shown.
     ICheckList& Categories() { return categories_; }
     ICheckList& Entries() { return entries_; }
     // -1 shows no entries.
     void ShowEntriesOf(int category);
+
+    // Why some checks cannot be changed, for the categories read only in part
+    // that were not named before in this run; "" when there is nothing new.
+    std::string NewLockedNotice();
 
     // The same list object at every call, refilled from the checked
     // categories' checked entries, as they are shown (UTF-8).
@@ -65,29 +96,53 @@ private:
         bool Checked;
         TEntryList* List; // held by the table under Name
     };
+    // An entry by its text as the parser reads it and its place among the
+    // entries with the same text.
+    using TEntryKey = std::pair<std::string, int>;
+    // This run's changes to one category, kept apart from what was read.
+    struct TChanges {
+        std::optional<bool> Checked;
+        std::map<TEntryKey, bool> Entries;
+    };
     class TCategoryChecks : public ICheckList {
     public:
-        explicit TCategoryChecks(std::vector<TCategory>& all) : all_(all) {}
+        explicit TCategoryChecks(TLibrary& owner) : owner_(owner) {}
         int Count() const override;
         std::string Text(int index) const override;
         bool Checked(int index) const override;
         void SetChecked(int index, bool checked) override;
+        bool CanChange(int index) const override;
 
     private:
-        std::vector<TCategory>& all_;
+        TLibrary& owner_;
     };
     class TEntryChecks : public ICheckList {
     public:
+        explicit TEntryChecks(TLibrary& owner) : owner_(owner) {}
         int Count() const override;
         std::string Text(int index) const override;
         bool Checked(int index) const override;
         void SetChecked(int index, bool checked) override;
-        TEntryList* shown = nullptr;
+        bool CanChange(int index) const override;
+
+    private:
+        const TEntryList* Shown() const;
+        TLibrary& owner_;
     };
+
+    // Lays the changes over a list just read; returns the texts of the entry
+    // changes whose entry is not there.
+    static std::vector<TEntryKey> Apply(const TChanges& changes, TEntryList& list, bool& checked);
+    void SaveOne(ICategoryStore& store, const std::string& name, TChanges& changes,
+                 std::vector<std::string>& lines);
+    TCategory* Find(const std::string& name);
 
     std::vector<TCategory> list_;
     std::unique_ptr<TObjectHash> table_;
-    TCategoryChecks categories_{list_};
-    TEntryChecks entries_;
+    std::map<std::string, TChanges> pending_;
+    std::set<std::string> told_, lockedTold_;
+    int shown_ = -1;
+    TCategoryChecks categories_{*this};
+    TEntryChecks entries_{*this};
     TAffirmationList active_;
 };

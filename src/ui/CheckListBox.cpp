@@ -67,6 +67,22 @@ void TCheckListBox::SetItemIndex(int index) {
     SendMessageW(Handle(), LB_SETCURSEL, index, 0);
 }
 
+// LB_ITEMFROMPOINT answers in 16 bits, which names another item from the
+// 65,536th on; the rows are all of one height, so the top item and the
+// height tell the item exactly.
+int TCheckListBox::ItemAt(int y) const {
+    RECT client;
+    GetClientRect(Handle(), &client);
+    if (y < 0 || y >= client.bottom)
+        return -1;
+    const auto top = SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0);
+    const auto height = SendMessageW(Handle(), LB_GETITEMHEIGHT, 0, 0);
+    if (top == LB_ERR || height == LB_ERR || height <= 0)
+        return -1;
+    const auto index = top + y / height;
+    return index < Count() ? static_cast<int>(index) : -1;
+}
+
 void TCheckListBox::Command(WORD code, HWND) {
     if (code == LBN_SELCHANGE && OnClick)
         OnClick();
@@ -74,7 +90,7 @@ void TCheckListBox::Command(WORD code, HWND) {
 
 // The user's toggle goes to the model, which holds every check mark.
 void TCheckListBox::Toggle(int index) {
-    if (index < 0 || index >= Count())
+    if (index < 0 || index >= Count() || !model_->CanChange(index))
         return;
     model_->SetChecked(index, !model_->Checked(index));
     RedrawItem(index);
@@ -90,13 +106,18 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
                item.rcItem.bottom - 1};
     UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
     const int index = static_cast<int>(item.itemID);
+    const bool fixed = index < Count() && !model_->CanChange(index);
     if (index < Count() && model_->Checked(index))
         state |= DFCS_CHECKED;
+    if (fixed)
+        state |= DFCS_INACTIVE;
     DrawFrameControl(item.hDC, &check, DFC_BUTTON, state);
     RECT text = item.rcItem;
     text.left += box + 2;
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
+                                       : fixed  ? COLOR_GRAYTEXT
+                                                : COLOR_WINDOWTEXT));
     if (index < Count()) {
         const std::wstring w = Utf8ToWide(model_->Text(index));
         DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
@@ -114,9 +135,9 @@ LRESULT TCheckListBox::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // The click selects the item first, then a click on its box toggles it.
         const LRESULT result = TControl::WindowMessage(msg, wp, lp);
         const int x = static_cast<short>(LOWORD(lp));
-        const LRESULT hit = SendMessageW(Handle(), LB_ITEMFROMPOINT, 0, lp);
-        if (HIWORD(hit) == 0 && x < itemHeight_)
-            Toggle(LOWORD(hit));
+        const int index = ItemAt(static_cast<short>(HIWORD(lp)));
+        if (index >= 0 && x < itemHeight_)
+            Toggle(index);
         return result;
     }
     case WM_KEYDOWN:

@@ -37,6 +37,8 @@ public:
 
 private:
     void Toggle(int index);
+    // The item under a point of the client area at height y; -1 when none.
+    int ItemAt(int y) const;
     void RedrawItem(int index);
 
     ICheckList* model_ = nullptr;

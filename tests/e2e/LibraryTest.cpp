@@ -1,4 +1,5 @@
 // The category files on a real folder and the checklist window driven by hand.
+#include "ControlWindow.h"
 #include "Driver.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
@@ -54,6 +55,68 @@ std::string Texts(const std::string& active) {
     return active.substr(active.find(' ') + 1);
 }
 
+std::size_t CountOf(const Sandbox& box, const std::string& event) {
+    const std::vector<std::string> events = box.Lifecycle();
+    return static_cast<std::size_t>(std::count(events.begin(), events.end(), event));
+}
+
+// Another program (an editor that writes the file over) adds a line while
+// the program runs; the list shows it, and a tick in that category keeps it.
+TEST(LibraryTest, AnEditMadeWhileTheProgramRunsSurvivesATickInIt) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "Jsem zdravy\r\n");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    PutCategory(box, "a.tvm", "Jsem zdravy\r\nMam silu\r\n");
+    const HWND window = OpenByDoor(program);
+    ASSERT_TRUE(window);
+    const std::vector<HWND> lists = Children(window, L"ListBox");
+    const HWND entries = lists.at(0);
+    ASSERT_EQ(SendMessageW(entries, LB_GETCOUNT, 0, 0), 2) << "the file as it is now";
+    ClickCheckBox(entries, 0);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kCategoriesSaved) == 1; }));
+    EXPECT_EQ(Get(box, "a.tvm"), "-Jsem zdravy\r\nMam silu\r\n");
+    // Deleted afterwards: nothing makes it again, not even the exit.
+    DeleteFileW(box.Path(L"Afirmace\\a.tvm").c_str());
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Listing(box), std::set<std::string>{});
+}
+
+// A start at sign-in meets a category it cannot read: no box then; the icon's
+// tip says there is something to see, and the message comes once the user
+// opens the window.
+TEST(LibraryTest, AQuietStartKeepsWhatItCouldNotReadUntilTheWindowOpens) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A1\r\n");
+    CreateDirectoryW(box.Path(L"Afirmace\\bad.tvm").c_str(), nullptr);
+    Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+    ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kStartedInNotificationArea) == 1; }));
+    const HWND main = program.Find(L"TfmMain");
+    ASSERT_TRUE(main);
+    EXPECT_FALSE(Visible(main));
+    EXPECT_EQ(CountOf(box, events::kErrorBox), 0u) << "no box at the quiet start";
+    bool told = false;
+    for (const std::string& e : box.Lifecycle())
+        told = told || (e.rfind(events::kTrayTip, 0) == 0 &&
+                        e.find("n\xC4\x9B\x63o se nepoda\xC5\x99ilo") != std::string::npos);
+    EXPECT_TRUE(told) << "the tip says there is something to see";
+    PostMessageW(main, kTrayMessage, 0, WM_LBUTTONDOWN);
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    const HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    EXPECT_NE(MessageBoxText(msg).find(L"Afirmace\\bad.tvm"), std::wstring::npos);
+    Press(Child(msg, L"OK"));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(msg); }));
+    Press(Child(main, L"E&xit"));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(CountOf(box, events::kErrorBox), 1u) << "told once";
+    EXPECT_EQ(Get(box, "a.tvm"), "A1\r\n");
+}
+
 TEST(LibraryTest, FolderListingReadingAndWritingBack) {
     SettingsKeyGuard key;
     Sandbox box;
@@ -101,7 +164,7 @@ TEST(LibraryTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
     HWND msg = program.WaitMessageBox();
     ASSERT_TRUE(msg);
     const std::wstring text = MessageBoxText(msg);
-    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u);
+    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
     Press(Child(msg, L"OK"));
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));

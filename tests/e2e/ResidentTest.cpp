@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 using namespace e2e;
@@ -137,14 +138,17 @@ TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str()) &
                     FILE_ATTRIBUTE_HIDDEN)
             << inPlace << ": still hidden";
-        std::vector<std::wstring> left;
+        // Whatever a save made beside the categories, by any name, is gone.
+        std::set<std::wstring> left;
         WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(box.Path(L"Afirmace\\*.tmp").c_str(), &found);
-        if (search != INVALID_HANDLE_VALUE) {
-            left.push_back(found.cFileName);
-            FindClose(search);
-        }
-        EXPECT_TRUE(left.empty()) << inPlace;
+        HANDLE search = FindFirstFileW(box.Path(L"Afirmace\\*").c_str(), &found);
+        ASSERT_NE(search, INVALID_HANDLE_VALUE);
+        do {
+            if (found.cFileName != std::wstring(L".") && found.cFileName != std::wstring(L".."))
+                left.insert(found.cFileName);
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        EXPECT_EQ(left, (std::set<std::wstring>{L"hidden.tvm", L"lf.tvm", L"same.tvm"})) << inPlace;
     }
 }
 

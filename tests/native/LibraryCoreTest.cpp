@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -20,7 +21,10 @@ public:
     std::string Read(const std::string& name) override {
         if (unreadable.count(name))
             throw Exception("Cannot read " + name);
-        return files.at(name);
+        const auto file = files.find(name);
+        if (file == files.end())
+            throw ECategoryGone("Cannot open " + name);
+        return file->second;
     }
     void Write(const std::string& name, const std::string& bytes) override {
         if (unwritable.count(name))
@@ -149,6 +153,186 @@ TEST(LibraryCoreTest, ACategoryReadInPartIsNeverWrittenAndReloadStartsAfresh) {
         EXPECT_EQ(library.Categories().Text(index), "");
     }
     EXPECT_EQ(Joined(library.ActiveList()), "Z");
+}
+
+// Another program may change a category between the load and the save: this
+// run's changes go into the file as it is then, and what they cannot reach is
+// told. A toggle is an index into the list as loaded; -1 is the category's own
+// check.
+TEST(LibraryCoreTest, ASaveMergesThisRunsChangesIntoTheFileAsItIsNow) {
+    struct Case {
+        const char* what;
+        std::string loaded;
+        std::optional<std::string> atSave; // nullopt: the file is gone
+        std::vector<int> toggles;
+        std::optional<std::string> written; // nullopt: nothing written
+        const char* told;                   // "" when nothing
+    };
+    const Case cases[] = {
+        {"an unchanged file", "A\r\nB\n", "A\r\nB\n", {0}, "-A\r\nB\r\n", ""},
+        {"an added line",
+         "Jsem zdravy\r\n",
+         "Jsem zdravy\r\nMam silu\r\n",
+         {0},
+         "-Jsem zdravy\r\nMam silu\r\n",
+         ""},
+        {"a removed line", "A\r\nB\r\nC\r\n", "A\r\nC\r\n", {1, 2}, "A\r\n-C\r\n", "„B“"},
+        {"a changed text, nothing else to store",
+         "A\r\nB\r\n",
+         "A\r\nBB\r\n",
+         {1},
+         std::nullopt,
+         "„B“"},
+        {"duplicates found by their place among the same texts",
+         "S\r\nX\r\nS\r\n",
+         "S\r\nS\r\nY\r\nS\r\n",
+         {2},
+         "S\r\n-S\r\nY\r\nS\r\n",
+         ""},
+        {"a deleted file is not made again",
+         "A\r\n",
+         std::nullopt,
+         {0},
+         std::nullopt,
+         "už ve složce není"},
+        {"the category's check into an edited file",
+         "A\r\n",
+         "A\r\nB\n",
+         {-1},
+         "-\r\nA\r\nB\r\n",
+         ""},
+        {"another program's checks stay", "A\r\nB\r\n", "-A\r\nB\r\n", {1}, "-A\r\n-B\r\n", ""},
+        {"toggled back: the file is left as it is",
+         "A\r\n",
+         "A\r\nB\r\n",
+         {0, 0},
+         std::nullopt,
+         ""},
+        {"the file's new encoding is kept",
+         "A\r\n",
+         std::string("\xFF\xFE"
+                     "A\0\r\0\n\0~\1\r\0\n\0",
+                     14),
+         {0},
+         std::string("\xFF\xFE"
+                     "-\0A\0\r\0\n\0~\1\r\0\n\0",
+                     16),
+         ""},
+        {"a mark's bytes first keep a blank line before them",
+         "\r\n\xFF\xFE x\r\nB\r\n",
+         "\r\n\xFF\xFE x\r\nB\r\n",
+         {1},
+         "\r\n\xFF\xFE x\r\n-B\r\n",
+         ""},
+        {"the same when the category's check goes",
+         "-\r\n\xEF\xBB\xBFx\r\n",
+         "-\r\n\xEF\xBB\xBFx\r\n",
+         {-1},
+         "\r\n\xEF\xBB\xBFx\r\n",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryStore store = Store({{"k", ""}});
+        store.files["k"] = c.loaded;
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        for (int t : c.toggles) {
+            ICheckList& list = t < 0 ? library.Categories() : library.Entries();
+            const int index = t < 0 ? 0 : t;
+            list.SetChecked(index, !list.Checked(index));
+        }
+        if (c.atSave)
+            store.files["k"] = *c.atSave;
+        else
+            store.files.erase("k");
+        std::string told;
+        try {
+            library.Save(store);
+        } catch (const Exception& e) {
+            told = e.what();
+        }
+        if (c.written) {
+            EXPECT_EQ(store.written, std::vector<std::string>{"k"});
+            EXPECT_EQ(store.files["k"], *c.written);
+        } else {
+            EXPECT_TRUE(store.written.empty());
+            EXPECT_EQ(store.files.count("k"), c.atSave ? 1u : 0u);
+        }
+        if (*c.told)
+            EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        else
+            EXPECT_EQ(told, "");
+        // Once stored or told, a change is done with.
+        EXPECT_FALSE(library.HasUnsavedChanges());
+        store.written.clear();
+        EXPECT_NO_THROW(library.Save(store));
+        EXPECT_TRUE(store.written.empty());
+    }
+}
+
+TEST(LibraryCoreTest, AChangeThatCouldNotBeStoredIsKeptAcrossReloadsAndToldOnceAtExit) {
+    MemoryStore store = Store({{"a", "A\r\nB\r\n"}});
+    TLibrary library;
+    library.Load(store);
+    library.ShowEntriesOf(0);
+    library.Entries().SetChecked(1, false);
+    store.unwritable = {"a"};
+    EXPECT_THROW(library.Save(store), Exception);
+    EXPECT_TRUE(library.HasUnsavedChanges());
+    EXPECT_NO_THROW(library.Save(store, true)) << "told already, not told again at exit";
+
+    // Another program adds a line; the list is read again when it opens and
+    // still shows this run's change, which the next save stores.
+    store.files["a"] = "N\r\nA\r\nB\r\n";
+    library.Load(store);
+    library.ShowEntriesOf(0);
+    ASSERT_EQ(library.Entries().Count(), 3);
+    EXPECT_EQ(library.Entries().Text(0), "N");
+    EXPECT_FALSE(library.Entries().Checked(2));
+    EXPECT_EQ(Joined(library.ActiveList()), "N|A");
+    store.unwritable.clear();
+    library.Save(store);
+    EXPECT_EQ(store.files["a"], "N\r\nA\r\n-B\r\n");
+    EXPECT_FALSE(library.HasUnsavedChanges());
+
+    // A new failure at exit is told.
+    library.Categories().SetChecked(0, false);
+    store.unreadable = {"a"};
+    EXPECT_THROW(library.Save(store, true), Exception);
+}
+
+TEST(LibraryCoreTest, ChecksThatCouldNotBeKeptCannotBeChangedAndTheReasonIsToldOnce) {
+    MemoryStore store = Store({{"cut", ""}, {"dash", "--x\r\n-- -\r\nok\r\n"}});
+    store.files["cut"] = std::string("A\r\n\0B\r\n", 7);
+    TLibrary library;
+    library.Load(store);
+    ASSERT_EQ(library.Categories().Count(), 2);
+    EXPECT_FALSE(library.Categories().CanChange(0));
+    EXPECT_TRUE(library.Categories().CanChange(1));
+    library.Categories().SetChecked(0, false);
+    EXPECT_TRUE(library.Categories().Checked(0));
+    library.ShowEntriesOf(0);
+    EXPECT_FALSE(library.Entries().CanChange(0));
+    library.Entries().SetChecked(0, false);
+    EXPECT_TRUE(library.Entries().Checked(0));
+    EXPECT_FALSE(library.HasUnsavedChanges());
+    const std::string notice = library.NewLockedNotice();
+    EXPECT_NE(notice.find("„cut“"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("dash"), std::string::npos);
+    library.Load(store);
+    EXPECT_EQ(library.NewLockedNotice(), "") << "said once";
+
+    // An entry whose ticked line would read as another entry, or as the
+    // category's marker, keeps its cross.
+    library.ShowEntriesOf(1);
+    ASSERT_EQ(library.Entries().Count(), 3);
+    EXPECT_EQ(library.Entries().Text(0), "-x");
+    EXPECT_EQ(library.Entries().Text(1), "- -");
+    EXPECT_FALSE(library.Entries().CanChange(0));
+    EXPECT_FALSE(library.Entries().CanChange(1));
+    EXPECT_TRUE(library.Entries().CanChange(2));
 }
 
 } // namespace

@@ -64,25 +64,50 @@ TEST_F(CategoryFolderTest, LargeLongAndJunkFilesKeepTheirTexts) {
     Put(L"junk.tvm", junk);
     Put(L"zero.tvm.tvm", junkWithNul);
 
+    // One entry of each file unticked, so that every file but the one that
+    // cannot be kept is written: 50 MB, a 100,000-character line, junk.
+    int junkToggled = -1;
     {
         TCategoryFolder folder;
         TLibrary library;
         library.Load(folder);
         ASSERT_EQ(library.Categories().Count(), 4);
         ASSERT_EQ(library.Categories().Text(0), "big");
+        ASSERT_EQ(library.Categories().Text(1), "junk");
+        ASSERT_EQ(library.Categories().Text(3), "zero.tvm");
         library.ShowEntriesOf(0);
         EXPECT_EQ(library.Entries().Count(), static_cast<int>(bigLines));
+        library.Entries().SetChecked(0, false);
+        library.ShowEntriesOf(1);
+        for (int i = 0; i < library.Entries().Count() && junkToggled < 0; ++i)
+            if (library.Entries().CanChange(i)) {
+                library.Entries().SetChecked(i, !library.Entries().Checked(i));
+                junkToggled = i;
+            }
+        ASSERT_GE(junkToggled, 0);
+        library.ShowEntriesOf(2);
+        ASSERT_EQ(library.Entries().Count(), 1);
+        library.Entries().SetChecked(0, false);
+        library.ShowEntriesOf(3);
+        EXPECT_FALSE(library.Entries().CanChange(0)) << "read only in part";
+        library.Entries().SetChecked(0, false);
+        library.Categories().SetChecked(3, false);
         library.Save(folder);
     }
-    EXPECT_EQ(Get(L"big.tvm"), big);
-    EXPECT_EQ(Get(L"long.tvm"), longLine);
+    EXPECT_EQ(Get(L"big.tvm"), "-" + big);
+    EXPECT_EQ(Get(L"long.tvm"), "-" + longLine);
     EXPECT_EQ(Get(L"zero.tvm.tvm"), junkWithNul) << "a file with a byte of value 0 stays whole";
-    // Junk comes back in normal form with every text's bytes as they were.
-    const TParsedCategory before = ParseCategory(junk);
-    const TParsedCategory after = ParseCategory(Get(L"junk.tvm"));
+    // Junk comes back in normal form with every text's bytes as they were,
+    // and the one toggled check changed.
+    const TParsedCategory before = ReadCategory(junk);
+    const TParsedCategory after = ReadCategory(Get(L"junk.tvm"));
+    EXPECT_EQ(after.List->Encoding, before.List->Encoding);
     ASSERT_EQ(after.List->Entries.size(), before.List->Entries.size());
-    for (std::size_t i = 0; i < before.List->Entries.size(); ++i)
+    for (std::size_t i = 0; i < before.List->Entries.size(); ++i) {
         EXPECT_EQ(after.List->Entries[i].Text, before.List->Entries[i].Text);
+        EXPECT_EQ(after.List->Entries[i].Checked,
+                  before.List->Entries[i].Checked != (static_cast<int>(i) == junkToggled));
+    }
     EXPECT_EQ(after.Checked, before.Checked);
 }
 
@@ -97,8 +122,13 @@ TEST_F(CategoryFolderTest, AThousandCategories) {
     ASSERT_EQ(library.Categories().Count(), 1000);
     EXPECT_EQ(library.Categories().Text(0), "k0");
     EXPECT_EQ(library.ActiveList().back(), "text 999");
+    for (int i = 0; i < 1000; ++i) {
+        library.ShowEntriesOf(i);
+        library.Entries().SetChecked(0, false);
+    }
     library.Save(folder);
-    EXPECT_EQ(Get(L"k123.tvm"), "text 123\r\n");
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(Get(L"k" + std::to_wstring(i) + L".tvm"), "-text " + std::to_string(i) + "\r\n");
 }
 
 // Names in any script, whatever the system's code page: each is listed under
