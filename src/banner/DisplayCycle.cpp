@@ -217,10 +217,8 @@ void TDisplayCycle::LightFlash() {
             stage_ = TFlashStage::Planned;
             window_.WakeAt(plan_.show);
         } else {
-            window_.ShowOnTopWithoutActivation();
-            shown_ = window_.Now();
+            ShowFlash();
             end_ = plan_.hide;
-            stage_ = TFlashStage::Lit;
             window_.WakeAt(end_);
         }
         break;
@@ -237,11 +235,25 @@ void TDisplayCycle::Wake() {
 }
 
 void TDisplayCycle::ShowPlannedFlash() {
-    window_.ShowOnTopWithoutActivation();
-    shown_ = window_.Now();
+    ShowFlash();
     end_ = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
-    stage_ = TFlashStage::Lit;
     window_.WakeAt(end_);
+}
+
+void TDisplayCycle::ShowFlash() {
+    stage_ = TFlashStage::Lit;
+    try {
+        window_.ShowOnTopWithoutActivation();
+    } catch (...) {
+        // A show whose window raised an error still ends at its planned
+        // time: the next text starts from the dark instead of waiting behind
+        // a flash that never ends.
+        shown_ = window_.Now();
+        end_ = plan_.hide;
+        window_.WakeAt(end_);
+        throw;
+    }
+    shown_ = window_.Now();
 }
 
 void TDisplayCycle::EndFlash() {

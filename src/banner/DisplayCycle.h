@@ -189,6 +189,9 @@ private:
     void TextTick();
     void LightFlash();
     void ShowPlannedFlash();
+    // Lights the window for a flash; the stage and its end are set even when
+    // the window fails.
+    void ShowFlash();
     void EndFlash();
     void DropFlash();
     // Asks the system; pauses or takes up the show; true while it runs.

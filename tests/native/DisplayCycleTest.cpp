@@ -250,6 +250,8 @@ public:
     std::int32_t fontHeight = 0;
     std::vector<std::string> log; // "show <text> @<ms>", "hide @<ms>"
     std::vector<TFlashRecord> flashes;
+    bool failShows = false; // the window raises an error at each show
+    int errors = 0;
 
     void RunUntilMs(double ms) { RunUntil(Ms(ms)); }
     // Fires every timer and wake due up to the given time, in time order.
@@ -265,15 +267,20 @@ public:
             const bool woken = wake && *wake + wakeDelay < next;
             if (!which && !woken)
                 break;
-            if (woken) {
-                now = *wake + wakeDelay;
-                wake.reset();
-                cycle.Wake();
-                continue;
+            // An error escapes to the run loop, which shows it and goes on.
+            try {
+                if (woken) {
+                    now = *wake + wakeDelay;
+                    wake.reset();
+                    cycle.Wake();
+                    continue;
+                }
+                now = next;
+                timers[*which].due += Ms(timers[*which].period);
+                cycle.TimerTick(*which);
+            } catch (const Exception&) {
+                ++errors;
             }
-            now = next;
-            timers[*which].due += Ms(timers[*which].period);
-            cycle.TimerTick(*which);
         }
         now = until;
     }
@@ -291,6 +298,8 @@ protected:
     void ShowOnTopWithoutActivation() override {
         visible = true;
         log.push_back("show " + text + " @" + Stamp());
+        if (failShows)
+            throw Exception("show failed");
     }
     void HideWithoutActivation() override {
         if (visible)
@@ -457,6 +466,21 @@ TEST_F(DisplayCycleTest, AFlashLongerThanTheIntervalKeepsItsOwnEnd) {
     EXPECT_EQ(b.log, (std::vector<std::string>{"show B @1000", "show C @2000", "show A @3000",
                                                "hide @3500", "show B @4000", "show C @5000",
                                                "show A @6000", "hide @6500", "show B @7000"}));
+}
+
+TEST_F(DisplayCycleTest, AFlashWhoseShowFailsStillEndsAndTheNextTextComes) {
+    settings.Interval = 1;
+    for (const bool grid : {false, true}) {
+        TFakeBanner b;
+        if (grid)
+            b.gridPeriod = 166666;
+        b.failShows = true;
+        b.cycle.StartShow(settings, abc);
+        b.RunUntilMs(3500);
+        EXPECT_EQ(b.Shown(), (std::vector<std::string>{"B", "C", "A"})) << grid;
+        EXPECT_EQ(b.errors, 3) << grid;
+        EXPECT_FALSE(b.visible) << "each failed flash still hid, grid " << grid;
+    }
 }
 
 TEST_F(DisplayCycleTest, OnAFrameGridAFlashKeepsItsOwnEndToo) {
