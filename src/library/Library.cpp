@@ -24,6 +24,25 @@ private:
     std::string messages_;
 };
 
+// Marks the library busy for a load or a save; the one asked for while
+// another runs is left out (its changes stay for the next save, its reading
+// for the next load) rather than pull the lists away under the first.
+class TBusy {
+public:
+    explicit TBusy(bool& busy) : busy_(busy), entered_(!busy) { busy_ = true; }
+    ~TBusy() {
+        if (entered_)
+            busy_ = false;
+    }
+    TBusy(const TBusy&) = delete;
+    TBusy& operator=(const TBusy&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    bool& busy_;
+    const bool entered_;
+};
+
 bool InRange(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
@@ -89,6 +108,9 @@ std::vector<TLibrary::TEntryKey> TLibrary::Apply(const TChanges& changes, TEntry
 }
 
 void TLibrary::Load(ICategoryStore& store) {
+    const TBusy busy(busy_);
+    if (!busy.Entered())
+        return;
     shown_ = -1;
     list_.clear();
     active_.clear();
@@ -192,6 +214,9 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
 }
 
 void TLibrary::Save(ICategoryStore& store, bool atExit) {
+    const TBusy busy(busy_);
+    if (!busy.Entered())
+        return;
     std::vector<std::string> lines;
     for (auto it = pending_.begin(); it != pending_.end();) {
         SaveOne(store, it->first, it->second, lines);

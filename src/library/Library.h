@@ -145,4 +145,8 @@ private:
     TCategoryChecks categories_{*this};
     TEntryChecks entries_{*this};
     TAffirmationList active_;
+    // A save or load under way: a file held by another program is waited for
+    // while the windows go on handling messages, and one of them may ask for
+    // another load or save meanwhile.
+    bool busy_ = false;
 };

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -16,9 +18,13 @@ public:
     std::map<std::string, std::string> files;
     std::set<std::string> unreadable, unwritable;
     std::vector<std::string> written;
+    // Runs at each read, as a message handled while a held file is waited for.
+    std::function<void()> duringRead;
 
     std::vector<std::string> Names() override { return order; }
     std::string Read(const std::string& name) override {
+        if (duringRead)
+            std::exchange(duringRead, nullptr)();
         if (unreadable.count(name))
             throw Exception("Cannot read " + name);
         const auto file = files.find(name);
@@ -336,3 +342,28 @@ TEST(LibraryCoreTest, ChecksThatCouldNotBeKeptCannotBeChangedAndTheReasonIsToldO
 }
 
 } // namespace
+
+// While a save waits for a held file the windows handle messages: the user
+// may open the list (a load) or close it (a save). That one is left out, and
+// the save under way finishes on the lists it began with.
+TEST(LibraryCoreTest, ALoadOrSaveAskedForDuringASaveWaitsForTheNext) {
+    for (const bool nestedSave : {false, true}) {
+        MemoryStore store = Store({{"a", "A1\r\n"}, {"b", "B1\r\n"}});
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        library.Entries().SetChecked(0, false);
+        library.ShowEntriesOf(1);
+        library.Entries().SetChecked(0, false);
+        store.duringRead = [&] {
+            if (nestedSave)
+                library.Save(store);
+            else
+                library.Load(store);
+        };
+        library.Save(store);
+        EXPECT_EQ(store.files["a"], "-A1\r\n") << nestedSave;
+        EXPECT_EQ(store.files["b"], "-B1\r\n") << nestedSave;
+        EXPECT_FALSE(library.HasUnsavedChanges()) << nestedSave;
+    }
+}
