@@ -5,6 +5,7 @@ times, and the package managers' manifests. Only the standard library."""
 import hashlib
 import json
 import struct
+import subprocess
 import sys
 import uuid
 import zipfile
@@ -97,11 +98,28 @@ def summary_properties(stream):
     return found
 
 
+def msi_content(path):
+    """What an installer holds, apart from how its database happens to lay it
+    out: every table's rows in sorted order and every stream's bytes. The
+    database orders a table's rows by the numbers of their strings in its
+    string pool, which the installer's builder hands out in an order that
+    changes from run to run; the content does not."""
+    def run(*args):
+        return subprocess.run(["msiinfo", *args], check=True, capture_output=True).stdout
+    out = hashlib.sha256()
+    for table in sorted(run("tables", str(path)).decode().split()):
+        lines = run("export", str(path), table).replace(b"\r\n", b"\n").split(b"\n")
+        out.update(table.encode() + b"\0" + b"\n".join(lines[:3] + sorted(lines[3:])) + b"\0")
+    for stream in sorted(run("streams", str(path)).decode().split()):
+        out.update(stream.encode() + b"\0" + run("extract", str(path), stream) + b"\0")
+    return out.digest()
+
+
 def msi_pin(path, epoch, version, commit):
     """Gives the installer the commit's time as its creation and last-save
     time, and a package code derived from the version, the commit and the
-    bytes of the package itself: two builds of one commit get one code, and
-    any two packages that differ in a byte get two."""
+    content of the package itself: two builds of one commit get one code, and
+    any two packages whose content differs get two."""
     path = Path(path)
     data = bytearray(path.read_bytes())
     container = CompoundFile(bytes(data))
@@ -126,7 +144,8 @@ def msi_pin(path, epoch, version, commit):
             data[o] = byte
 
     write_back()
-    digest = hashlib.sha256(bytes(data)).hexdigest()
+    path.write_bytes(bytes(data))
+    digest = hashlib.sha256(msi_content(path)).hexdigest()
     code = derived_uuid("2C2FBCB4-3433-4B9B-8423-7ED4E1D4EA8C",
                         "package %s %s %s" % (version, commit, digest))
     stream[at + 4:at + 4 + 38] = code.encode("ascii")
@@ -254,6 +273,8 @@ def main(argv):
         print(derived_uuid(*args))
     elif command == "msi-pin":
         msi_pin(*args)
+    elif command == "msi-content":
+        print(msi_content(args[0]).hex())
     elif command == "zip":
         make_zip(args[0], args[1], args[2], args[3:])
     elif command == "manifests":
