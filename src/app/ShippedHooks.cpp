@@ -12,4 +12,7 @@ bool TestRefuses(const char*) {
 unsigned TestDelayMs(const char*, unsigned normal) {
     return normal;
 }
+unsigned TestAnswer(const char*, unsigned real) {
+    return real;
+}
 void TestCheckLayout(HWND__*, const char*, int) {}

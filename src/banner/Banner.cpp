@@ -88,9 +88,16 @@ void TfmBanner::FormCreate() {
     // The texts are the user's own: screen sharing, recordings and screenshots
     // leave the banner out (Windows 10 version 2004 and later). Where the
     // system refuses, the banner shows as before.
+    // Before that (build 19041) the request is taken as WDA_MONITOR, which
+    // shows the banner as a black box in every capture: there it is not made.
     constexpr DWORD kExcludeFromCapture = 0x11; // WDA_EXCLUDEFROMCAPTURE
-    const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
-    TAVIMOR_TEST_EVENT(excluded ? events::kLeftOutOfCapture : events::kCaptureExclusionRefused);
+    constexpr unsigned kFirstExcludingBuild = 19041;
+    if (TestAnswer("windows build", base::WindowsBuild()) < kFirstExcludingBuild) {
+        TAVIMOR_TEST_EVENT(events::kCaptureExclusionNotAsked);
+    } else {
+        const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
+        TAVIMOR_TEST_EVENT(excluded ? events::kLeftOutOfCapture : events::kCaptureExclusionRefused);
+    }
     TAVIMOR_TEST_EVENT(events::kBannerCreated);
 }
 
@@ -120,6 +127,44 @@ void TfmBanner::DialogKey(ui::TDialogKey) {
     // banner stands, as OK does.
     if (placementOpen_)
         btnOKClick();
+}
+
+namespace {
+// Hand placement by keyboard: an arrow moves the banner by a pixel, with
+// Ctrl by ten; false for any other key.
+bool PlacementStep(const MSG& msg, POINT& step) {
+    if (msg.message != WM_KEYDOWN)
+        return false;
+    const int size = GetKeyState(VK_CONTROL) < 0 ? 10 : 1;
+    switch (msg.wParam) {
+    case VK_LEFT:
+        step = {-size, 0};
+        return true;
+    case VK_RIGHT:
+        step = {size, 0};
+        return true;
+    case VK_UP:
+        step = {0, -size};
+        return true;
+    case VK_DOWN:
+        step = {0, size};
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+bool TfmBanner::PreTranslateMessage(MSG& msg) {
+    POINT step{};
+    if (placementOpen_ && PlacementStep(msg, step)) {
+        RECT r;
+        GetWindowRect(Handle(), &r);
+        SetWindowPos(Handle(), nullptr, r.left + step.x, r.top + step.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    }
+    return TForm::PreTranslateMessage(msg);
 }
 
 void TfmBanner::SetPlacementOpen(bool open) {

@@ -108,6 +108,7 @@ private:
     void TestDoor(unsigned command) override;
     HWND InitialFocus() const override;
     void DialogKey(ui::TDialogKey key) override;
+    bool PreTranslateMessage(MSG& msg) override;
     // The drag handle grows with the resolution; the texts keep their pixels.
     void DpiChanged() override;
 };

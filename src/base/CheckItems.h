@@ -12,7 +12,8 @@ public:
     virtual std::string Text(int index) const = 0;
     virtual bool Checked(int index) const = 0;
     virtual void SetChecked(int index, bool checked) = 0;
-    // False where a change could not be kept (the list shows it greyed).
+    // False for an item whose tick cannot be changed now (a change could not
+    // be kept): it is shown greyed, and told to a screen reader, as unavailable.
     virtual bool CanChange(int index) const {
         (void)index;
         return true;

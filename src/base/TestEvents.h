@@ -61,6 +61,7 @@ inline constexpr char kUserState[] = "user state "; // + the number
 // performance counter), and 1 when late.
 inline constexpr char kFlash[] = "flash ";
 inline constexpr char kLeftOutOfCapture[] = "left out of capture";
+inline constexpr char kCaptureExclusionNotAsked[] = "capture exclusion not asked";
 inline constexpr char kCaptureExclusionRefused[] = "capture exclusion refused";
 inline constexpr char kActiveList[] = "active list ";
 

@@ -29,6 +29,9 @@ bool TestRefuses(const char* call);
 // The length of the named wait: the given one, or another that the test asks
 // for ("delay <name> <ms>" on a line of the same file).
 unsigned TestDelayMs(const char* name, unsigned normal);
+// The answer to a question about the system: the real one, or another that
+// the test asks for ("answer <question> <n>" on a line of the same file).
+unsigned TestAnswer(const char* question, unsigned real);
 // Logs every fault of a window's layout at its resolution, then "layout
 // checked <name>".
 struct HWND__;

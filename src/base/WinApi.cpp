@@ -68,7 +68,14 @@ std::wstring ExeNameWide() {
 }
 
 void LoadLibrariesFromSystemFolderOnly() {
-    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    // Taken from the kernel at run time: Windows 7 has it only with an
+    // update, and a program that imported it would not start without one.
+    // There the current folder at least leaves the search.
+    using SetDefaultDllDirectoriesFn = BOOL(WINAPI*)(DWORD);
+    const auto setDefault = reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (!setDefault || !setDefault(LOAD_LIBRARY_SEARCH_SYSTEM32))
+        SetDllDirectoryW(L"");
 }
 
 FARPROC SystemFunction(const wchar_t* library, const char* name) {
@@ -82,6 +89,16 @@ FARPROC SystemFunction(const wchar_t* library, const char* name) {
         module = LoadLibraryW((std::wstring(folder) + L"\\" + library).c_str());
     }
     return module ? GetProcAddress(module, name) : nullptr;
+}
+
+unsigned WindowsBuild() {
+    using RtlGetVersionFn = LONG(WINAPI*)(OSVERSIONINFOW*);
+    static const auto getVersion = SystemFunctionAs<RtlGetVersionFn>(L"ntdll.dll", "RtlGetVersion");
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!getVersion || getVersion(&info) != 0)
+        return 0;
+    return info.dwBuildNumber;
 }
 
 bool IsExistingFile(const std::wstring& path) {

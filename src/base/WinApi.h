@@ -37,6 +37,10 @@ template <class Fn> Fn SystemFunctionAs(const wchar_t* library, const char* name
     return reinterpret_cast<Fn>(reinterpret_cast<void*>(SystemFunction(library, name)));
 }
 
+// The build number of the running Windows, as the kernel tells it (not as
+// a compatibility shim would); 0 when it cannot be had.
+unsigned WindowsBuild();
+
 // Full path of the running executable.
 std::wstring ExeNameWide();
 

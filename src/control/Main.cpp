@@ -22,7 +22,8 @@ constexpr UINT kTrayMessage = WM_USER + 1;
 constexpr UINT kTellKeptErrors = WM_APP + 0x20;
 constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
-constexpr WORD kExitItemId = ui::kFirstMenuCommand;
+constexpr WORD kShowItemId = ui::kFirstMenuCommand;
+constexpr WORD kExitItemId = ui::kFirstMenuCommand + 1;
 
 const char kTitlePrefix[] = "Tavimor ";
 const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
@@ -32,15 +33,16 @@ const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
 struct THotKey {
     UINT modifiers;
     UINT key;
-    const char* name;    // as the box names it
-    const char* tipName; // as the icon's tip names it
+    const char* name; // as the box names it
+    TTrayKey tip;     // as the icon's tip names it
 };
 constexpr THotKey kHotKeys[] = {
-    {MOD_WIN, VK_SPACE, "WIN+SPACE", ""},
-    {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", "Win+Alt+Mezerník"},
+    {MOD_WIN, VK_SPACE, "WIN+SPACE", TTrayKey::WinSpace},
+    {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", TTrayKey::WinAltSpace},
 };
-const char kNoHotKeyTip[] = "bez klávesové zkratky";
 const char kSomethingToSeeTip[] = "něco se nepodařilo, otevřete okno";
+// The icon's menu: the default first, as every notification menu has it.
+const char kShowItem[] = "&Zobrazit";
 std::string HotKeyTaken(const char* name) {
     return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
 }
@@ -92,7 +94,9 @@ UINT ShowControlWindowMessage() {
     return message;
 }
 
-TfmMain::TfmMain() : TForm(kFrame), TrayIcon(*this, kTrayIconId, kTrayMessage), saveTimer_(*this) {
+TfmMain::TfmMain()
+    : TForm(kFrame), TrayRetry(*this), TrayIcon(kTrayIconId, kTrayMessage, TrayRetry),
+      saveTimer_(*this) {
     aExit = {"E&xit", 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
@@ -172,7 +176,9 @@ void TfmMain::CreateControls() {
     }
 
     exitPicture_ = ui::LoadGlyph(L"BTN_EXIT", COLOR_MENU);
+    PopupMenu.AddItem(kShowItemId, kShowItem, nullptr);
     PopupMenu.AddItem(kExitItemId, aExit.caption, exitPicture_.get());
+    PopupMenu.SetDefaultItem(kShowItemId);
 }
 
 void TfmMain::SpinOf(ui::TSpinEdit& spin, ui::TWinParent& page, const ui::TControlSpec& spec,
@@ -221,57 +227,64 @@ void TfmMain::FormCreate() {
     TrayIcon.SetIcon(static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
-    TrayIcon.SetTip(base::WideToAnsi(ui::Application->Title()));
+    // The key is taken before the icon is added, so that its first tip
+    // already names the key that brings the window back.
+    RegisterHotKey();
+    TellInTrayTip();
     saveTimer_.OnTimer = [this] { Panel().SaveDue(); };
-    TrayIcon.Add();
-    const NOTIFYICONDATAA& icon = TrayIcon.Data();
+    TrayIcon.Add(Handle());
+    const NOTIFYICONDATAW& icon = TrayIcon.Data();
     TAVIMOR_TEST_EVENT((events::kTrayIconRecord + std::to_string(icon.cbSize) + " flags " +
                         std::to_string(icon.uFlags) + " message " +
                         std::to_string(icon.uCallbackMessage) + " id " + std::to_string(icon.uID) +
-                        " tip " + icon.szTip)
+                        " version " + (TrayIcon.SpeaksVersion4() ? "4" : "1") + " tip " +
+                        WideToWtf8(icon.szTip))
                            .c_str());
 }
 
-void TfmMain::RegisterHotKeyOrFallback() {
+void TfmMain::RegisterHotKey() {
     for (const THotKey& key : kHotKeys) {
-        if (!RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
+        if (!::RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
             continue;
+        hotKey_ = key.tip;
         TAVIMOR_TEST_EVENT((std::string(events::kHotKey) + key.name).c_str());
-        // The user learns from the icon which key brings the window back.
-        if (*key.tipName)
-            TellInTrayTip(key.tipName);
         return;
     }
-    // At a start at sign-in nobody waits for a box: the icon says it.
-    if (quietStart_) {
-        TellInTrayTip(kNoHotKeyTip);
+    hotKey_ = TTrayKey::None;
+}
+
+// Neither key could be had: the box says so once the window is up, unless
+// nobody waits for it (a start at sign-in); the icon's tip says it always.
+void TfmMain::TellNoHotKey() {
+    if (hotKey_ != TTrayKey::None || quietStart_)
         return;
-    }
     std::string text;
     for (const THotKey& key : kHotKeys)
         text += (text.empty() ? "" : "\n") + HotKeyTaken(key.name);
     ui::Application->ShowMessageBox(base::Utf8ToWide(text), ui::Application->Title(), MB_OK);
 }
 
-void TfmMain::TellInTrayTip(const char* note) {
-    tipNote_ = note;
-    // Errors kept from a start without a window: the icon says there is
-    // something to see.
-    std::string all = tipNote_;
+// The user learns from the icon which key brings the window back, or that
+// none does, and whether a start without a window kept something to see.
+void TfmMain::TellInTrayTip() {
+    const std::wstring title = ui::Application->Title();
+    std::string all = TrayKeyNote(hotKey_);
     if (list_ && list_->HasKeptErrors())
-        all += (all.empty() ? "" : "; ") + std::string(kSomethingToSeeTip);
-    const std::wstring tip = all.empty()
-                                 ? ui::Application->Title()
-                                 : ui::Application->Title() + L" (" + base::Utf8ToWide(all) + L")";
-    TrayIcon.ShowTip(base::WideToAnsi(tip));
-    TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(tip)).c_str());
+        all += std::string("; ") + kSomethingToSeeTip;
+    const std::wstring note = base::Utf8ToWide(all);
+    const std::u16string tip =
+        TrayTip(std::u16string(title.begin(), title.end()),
+                std::u16string(note.begin(), note.end()), ui::TNotifyIcon::kTipRoom);
+    const std::wstring text(tip.begin(), tip.end());
+    TrayIcon.ShowTip(text);
+    TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(text)).c_str());
 }
 
 void TfmMain::StartInNotificationArea() {
     quietStart_ = true;
     FirstActivate();
     if (list_ && list_->HasKeptErrors())
-        TellInTrayTip(tipNote_.c_str());
+        TellInTrayTip();
     TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
 }
 
@@ -302,7 +315,7 @@ void TfmMain::TellKeptErrors() {
     const std::string kept = list_ ? list_->TakeKeptErrors() : std::string();
     if (kept.empty())
         return;
-    TellInTrayTip(std::string(tipNote_).c_str());
+    TellInTrayTip();
     ui::Application->ShowException(Exception(kept));
 }
 
@@ -315,7 +328,7 @@ void TfmMain::FirstActivationSteps() {
     std::string title = kTitlePrefix;
     title += AppVersion->VersionText();
     SetCaption(base::Utf8ToWide(title) + base::Utf8ToWide(kCreditSuffix));
-    RegisterHotKeyOrFallback();
+    TellNoHotKey();
 }
 
 void TfmMain::ShowSetting(TSetting setting, std::int32_t value) {
@@ -439,7 +452,7 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     switch (msg) {
     case kTrayMessage:
-        TrayMessage(lp);
+        TrayMessage(wp, lp);
         return 0;
     case WM_HOTKEY:
         WMHotkey(wp);
@@ -491,23 +504,34 @@ void TfmMain::ShowInFront() {
     BringWindowToTop(Handle());
 }
 
-void TfmMain::TrayMessage(LPARAM mouseMessage) {
-    switch (mouseMessage) {
-    case WM_LBUTTONDOWN:
+void TfmMain::TrayMessage(WPARAM wp, LPARAM lp) {
+    const UINT event = ui::TNotifyIcon::EventOf(lp);
+    if (TrayIcon.SpeaksVersion4()) {
+        // A click, Enter or Space on the icon selects it; the right button,
+        // Shift+F10 or the menu key ask for its menu, at the icon's point.
+        if (event == NIN_SELECT || event == NIN_KEYSELECT)
+            ShowInFront();
+        else if (event == WM_CONTEXTMENU)
+            OpenTrayMenu(ui::TNotifyIcon::PointOf(wp));
+        return;
+    }
+    // A shell before the fourth version sends the mouse's own messages.
+    if (event == WM_LBUTTONDOWN) {
         ShowInFront();
-        break;
-    case WM_RBUTTONDOWN: {
+    } else if (event == WM_RBUTTONDOWN) {
         POINT at{};
         GetCursorPos(&at);
-        PopupMenu.Popup(Handle(), at);
-        // The chosen item arrives as a posted command; this lets the menu's
-        // own loop see that it is over.
-        PostMessageA(Handle(), WM_NULL, 0, 0);
-        break;
+        OpenTrayMenu(at);
     }
-    default:
-        break;
-    }
+}
+
+void TfmMain::OpenTrayMenu(POINT at) {
+    // The menu brings this window to the foreground first, so that its keys
+    // work and a click elsewhere closes it.
+    PopupMenu.Popup(Handle(), at);
+    // The chosen item arrives as a posted command; this lets the menu's own
+    // loop see that it is over.
+    PostMessageW(Handle(), WM_NULL, 0, 0);
 }
 
 void TfmMain::WMHotkey(WPARAM id) {
@@ -516,7 +540,9 @@ void TfmMain::WMHotkey(WPARAM id) {
 }
 
 void TfmMain::MenuCommand(WORD id) {
-    if (id == kExitItemId)
+    if (id == kShowItemId)
+        ShowInFront();
+    else if (id == kExitItemId)
         aExit.Execute();
 }
 

@@ -4,6 +4,7 @@
 // It also keeps the notification icon and the Win+Space hot key.
 
 #include "control/ControlPanel.h"
+#include "control/TrayTip.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Font.h"
@@ -59,6 +60,7 @@ public:
     ui::TAction aHide;
     ui::TPopupMenu PopupMenu;
 
+    ui::TTimer TrayRetry; // before the icon, which uses it to its end
     ui::TNotifyIcon TrayIcon;
 
     void btnStartClick();
@@ -97,12 +99,14 @@ private:
     HWND InitialFocus() const override;
     void TurnPage(bool back);
     void FirstActivate();
-    void TrayMessage(LPARAM mouseMessage);
+    void TrayMessage(WPARAM wp, LPARAM lp);
+    void OpenTrayMenu(POINT at);
     void WMHotkey(WPARAM id);
     void ShowInFront();
     void SetSampleFont(const TFont& font);
-    void RegisterHotKeyOrFallback();
-    void TellInTrayTip(const char* note);
+    void RegisterHotKey();
+    void TellNoHotKey();
+    void TellInTrayTip();
     void TellKeptErrors();
     TControlPanel& Panel();
     void ShowSetting(TSetting setting, std::int32_t value) override;
@@ -122,8 +126,7 @@ private:
     std::function<void()> checkOtherLayouts_;
     bool quietStart_ = false;
     IListChooser* list_ = nullptr;
-    // What the tip says besides the title, kept to say it again.
-    std::string tipNote_;
+    TTrayKey hotKey_ = TTrayKey::None;
 };
 
 extern TfmMain* fmMain;

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace ui {
 
 void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96) {
     CreateChild(parent, L"LISTBOX",
-                WS_TABSTOP | WS_VSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
+                WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
                     LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
                 spec);
     SetItemHeight(Scaled(itemHeight96));
@@ -18,6 +19,7 @@ void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int ite
 void TCheckListBox::SetItemHeight(int pixels) {
     itemHeight_ = pixels;
     SendMessageW(Handle(), LB_SETITEMHEIGHT, 0, itemHeight_);
+    FitWidth();
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
@@ -48,8 +50,47 @@ void TCheckListBox::Refresh() {
     for (const std::wstring& text : texts)
         CallWindowProcW(listProc, Handle(), LB_ADDSTRING, 0,
                         reinterpret_cast<LPARAM>(text.c_str()));
+    FitWidth(texts);
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCheckListBox::FitWidth() {
+    std::vector<std::wstring> texts;
+    const int count = Count();
+    texts.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        texts.push_back(Utf8ToWide(model_->Text(i)));
+    FitWidth(texts);
+}
+
+// A text longer than the list is wide can be scrolled into view: the list
+// scrolls sideways as far as its longest line reaches, box included.
+void TCheckListBox::FitWidth(const std::vector<std::wstring>& texts) {
+    const WindowDc dc(Handle());
+    const SelectedObject font(dc.get(),
+                              reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc.get(), &metrics);
+    const int widest = std::max<int>(1, metrics.tmMaxCharWidth);
+    // Measured from the longest line down, until no line left could be wider
+    // than the widest so far: a list of thousands of lines costs a few.
+    std::vector<const std::wstring*> order;
+    order.reserve(texts.size());
+    for (const std::wstring& text : texts)
+        order.push_back(&text);
+    std::sort(order.begin(), order.end(),
+              [](const std::wstring* a, const std::wstring* b) { return a->size() > b->size(); });
+    int longest = 0;
+    for (const std::wstring* text : order) {
+        if (static_cast<long long>(text->size()) * widest <= longest)
+            break;
+        SIZE size{};
+        GetTextExtentPoint32W(dc.get(), text->c_str(), static_cast<int>(text->size()), &size);
+        longest = std::max<int>(longest, size.cx);
+    }
+    const int extent = longest > 0 ? itemHeight_ + 2 + longest + 2 : 0;
+    SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
 }
 
 void TCheckListBox::RedrawItem(int index) {
@@ -90,10 +131,31 @@ void TCheckListBox::Command(WORD code, HWND) {
 
 // The user's toggle goes to the model, which holds every check mark.
 void TCheckListBox::Toggle(int index) {
-    if (index < 0 || index >= Count() || !model_->CanChange(index))
+    if (index < 0 || index >= Count() || !Changeable(index))
         return;
     model_->SetChecked(index, !model_->Checked(index));
+    TellToggled(index);
+}
+
+void TCheckListBox::SetChecked(int index, bool checked) {
+    if (index < 0 || index >= Count() || model_->Checked(index) == checked)
+        return;
+    model_->SetChecked(index, checked);
+    TellToggled(index);
+}
+
+void TCheckListBox::ItemChanged(int index) {
+    if (index >= 0 && index < Count())
+        TellToggled(index);
+}
+
+bool TCheckListBox::Changeable(int index) const {
+    return model_->CanChange(index);
+}
+
+void TCheckListBox::TellToggled(int index) {
     RedrawItem(index);
+    TCheckListAccess::StateChanged(Handle(), index);
 }
 
 bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
@@ -150,6 +212,12 @@ LRESULT TCheckListBox::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == L' ')
             return 0;
         break;
+    case WM_GETOBJECT: {
+        LRESULT answer = 0;
+        if (access_.Answer(wp, lp, answer))
+            return answer;
+        break;
+    }
     default:
         break;
     }

@@ -4,13 +4,16 @@
 // for the accessibility tools that read them); every check is the model's.
 
 #include "base/CheckItems.h"
+#include "ui/CheckListAccessible.h"
 #include "ui/Controls.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace ui {
 
-class TCheckListBox : public TControl {
+class TCheckListBox : public TControl, private ICheckListHost {
 public:
     void Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96);
     // The height of a row, and the side of its check box, in pixels.
@@ -26,6 +29,11 @@ public:
     // -1 when none; setting it raises no OnClick.
     int ItemIndex() const;
     void SetItemIndex(int index);
+    // A tick set by the program: through the model, shown and told as the
+    // user's is.
+    void SetChecked(int index, bool checked);
+    // The model changed an item's tick by itself: shown and told.
+    void ItemChanged(int index);
 
     // A selection by the user, by mouse or keyboard.
     std::function<void()> OnClick;
@@ -40,9 +48,19 @@ private:
     // The item under a point of the client area at height y; -1 when none.
     int ItemAt(int y) const;
     void RedrawItem(int index);
+    void FitWidth();
+    void FitWidth(const std::vector<std::wstring>& texts);
+
+    // What a screen reader asks and hears.
+    HWND ListWindow() const override { return Handle(); }
+    ICheckList* ListModel() const override { return model_; }
+    void ToggleItem(int index) override { Toggle(index); }
+    bool Changeable(int index) const;
+    void TellToggled(int index);
 
     ICheckList* model_ = nullptr;
     int itemHeight_ = 13;
+    TCheckListAccess access_{*this};
 };
 
 } // namespace ui

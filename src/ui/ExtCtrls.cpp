@@ -42,7 +42,6 @@ int TextHeight(HWND window, HFONT font) {
 void TContainer::CreateContainer(TWinParent& parent, const TControlSpec& spec, DWORD style) {
     RegisterContainerClass();
     parent_ = &parent;
-    font_ = parent.ParentFont();
     CreateChild(parent, kContainerClass, WS_CLIPSIBLINGS | WS_GROUP | style, spec,
                 WS_EX_CONTROLPARENT);
 }
@@ -54,6 +53,9 @@ LRESULT TContainer::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_ENABLE) {
         // What a container draws (a group's caption) follows its state.
         InvalidateRect(Handle(), nullptr, TRUE);
+    } else if (msg == WM_GETFONT) {
+        // The font it draws its caption with, for whoever measures it.
+        return reinterpret_cast<LRESULT>(ParentFont());
     } else if (msg == WM_PAINT) {
         const PaintDc dc(Handle());
         RECT client;

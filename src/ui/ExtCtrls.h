@@ -16,7 +16,9 @@ namespace ui {
 class TContainer : public TControl, public TWinParent {
 public:
     HWND ParentHandle() const override { return Handle(); }
-    HFONT ParentFont() const override { return font_; }
+    // The form's font of the moment: the form replaces it at a change of
+    // resolution and deletes the old one.
+    HFONT ParentFont() const override { return parent_ ? parent_->ParentFont() : nullptr; }
     int NextControlId() override { return parent_->NextControlId(); }
 
 protected:
@@ -26,7 +28,6 @@ protected:
 
 private:
     TWinParent* parent_ = nullptr;
-    HFONT font_ = nullptr;
 };
 
 class TPanel : public TContainer {

@@ -304,9 +304,12 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
             break;
         }
         host_->NoteActiveForm(Handle());
-        if (!HIWORD(wp))
-            RestoreFocus();
+        // The form's own work first: the first activation sets the controls
+        // (which radio button is selected), and the focus then lands on what
+        // they show, not on what stood there before.
         FormActivate();
+        if (!HIWORD(wp) && GetActiveWindow() == Handle())
+            RestoreFocus();
         return 0;
     case WM_CLOSE:
         Close();

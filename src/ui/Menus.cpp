@@ -23,6 +23,10 @@ void TPopupMenu::AddItem(UINT id, const char* captionUtf8, HBITMAP picture) {
     InsertMenuItemW(menu_.get(), GetMenuItemCount(menu_.get()), TRUE, &item);
 }
 
+void TPopupMenu::SetDefaultItem(UINT id) {
+    SetMenuDefaultItem(menu_.get(), id, FALSE);
+}
+
 void TPopupMenu::Popup(HWND owner, POINT at) const {
     // Without the foreground the menu would not close on a click elsewhere.
     SetForegroundWindow(owner);

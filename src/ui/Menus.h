@@ -20,6 +20,8 @@ public:
     TPopupMenu();
     // The item's command reaches the owner window as WM_COMMAND with its id.
     void AddItem(UINT id, const char* captionUtf8, HBITMAP picture);
+    // The item drawn in bold, which a double action would choose.
+    void SetDefaultItem(UINT id);
     // Opens with its top-left corner at the point, follows the right button,
     // unfolds upwards where menus are animated; returns once it has closed.
     void Popup(HWND owner, POINT at) const;

@@ -2,10 +2,8 @@
 
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
-#include "ui/Form.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace ui {
 
@@ -14,40 +12,45 @@ UINT TNotifyIcon::TaskbarCreatedMessage() {
     return message;
 }
 
-TNotifyIcon::TNotifyIcon(TForm& owner, UINT id, UINT callbackMessage)
-    : owner_(owner), retry_(owner) {
-    // The smallest record every shell since Windows 95 reads; the tip of 63
-    // characters is all the program needs.
-    TrayIconData.cbSize = NOTIFYICONDATAA_V1_SIZE;
-    TrayIconData.uID = id;
-    TrayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    TrayIconData.uCallbackMessage = callbackMessage;
+TNotifyIcon::TNotifyIcon(UINT id, UINT callbackMessage, TTimer& retry) : retry_(retry) {
+    // The Unicode record of Vista and later: a tip in any script, whatever
+    // the code page, and the fourth version, which tells a selection by
+    // keyboard from a right click. NIF_SHOWTIP, for that version shows the
+    // standard tip only when asked.
+    data_.cbSize = sizeof data_;
+    data_.uID = id;
+    data_.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
+    data_.uCallbackMessage = callbackMessage;
+    data_.uVersion = NOTIFYICON_VERSION_4;
     retry_.SetInterval(kRetryMs);
-    retry_.OnTimer = [this] { Add(); };
+    retry_.OnTimer = [this] { Add(data_.hWnd); };
 }
 
 TNotifyIcon::~TNotifyIcon() {
     Remove();
 }
 
-void TNotifyIcon::SetTip(const std::string& ansiTip) {
-    const std::size_t tip = std::min(ansiTip.size(), kTipLength);
-    std::memcpy(TrayIconData.szTip, ansiTip.data(), tip);
-    TrayIconData.szTip[tip] = '\0';
+void TNotifyIcon::SetTip(const std::wstring& tip) {
+    const std::size_t n = std::min(tip.size(), kTipRoom);
+    std::copy_n(tip.data(), n, data_.szTip);
+    data_.szTip[n] = L'\0';
 }
 
-void TNotifyIcon::ShowTip(const std::string& ansiTip) {
-    SetTip(ansiTip);
+void TNotifyIcon::ShowTip(const std::wstring& tip) {
+    SetTip(tip);
     if (shown_)
-        Shell_NotifyIconA(NIM_MODIFY, &TrayIconData);
+        Shell_NotifyIconW(NIM_MODIFY, &data_);
 }
 
-void TNotifyIcon::Add() {
-    TrayIconData.hWnd = owner_.Handle();
-    shown_ = !TAVIMOR_TEST_REFUSES("Shell_NotifyIcon") &&
-             Shell_NotifyIconA(NIM_ADD, &TrayIconData) != FALSE;
+void TNotifyIcon::Add(HWND window) {
+    data_.hWnd = window;
+    shown_ =
+        !TAVIMOR_TEST_REFUSES("Shell_NotifyIcon") && Shell_NotifyIconW(NIM_ADD, &data_) != FALSE;
     TAVIMOR_TEST_EVENT(shown_ ? events::kTrayIconAdded : events::kTrayIconRefused);
     if (shown_) {
+        // The version is asked for each icon after its add, as the shell
+        // forgets it with the icon.
+        version4_ = Shell_NotifyIconW(NIM_SETVERSION, &data_) != FALSE;
         tries_ = 0;
         retry_.SetEnabled(false);
         return;
@@ -61,7 +64,7 @@ bool TNotifyIcon::TaskbarCreated(UINT message) {
     if (message != TaskbarCreatedMessage())
         return false;
     tries_ = 0;
-    Add();
+    Add(data_.hWnd);
     return true;
 }
 
@@ -70,7 +73,7 @@ void TNotifyIcon::Remove() {
     if (!shown_)
         return;
     shown_ = false;
-    Shell_NotifyIconA(NIM_DELETE, &TrayIconData);
+    Shell_NotifyIconW(NIM_DELETE, &data_);
 }
 
 } // namespace ui

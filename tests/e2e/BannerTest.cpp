@@ -386,7 +386,7 @@ TEST(BannerTest, AFlashEndsWhileTheIconMenuIsOpen) {
     bool heldOpen = false;
     for (int attempt = 0; attempt < 3 && !heldOpen; ++attempt) {
         before = ReadTrace(run.box).events.size();
-        PostMessageW(run.main, WM_USER + 1, 0, WM_RBUTTONDOWN);
+        PostMessageW(run.main, WM_USER + 1, MAKEWPARAM(500, 300), WM_CONTEXTMENU);
         HWND menu = run.program->WaitExists(L"#32768", 5000);
         if (!menu || !WaitFor([&] { return Visible(menu); }))
             continue;
@@ -436,7 +436,9 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
     SettingsKeyGuard key;
     WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
     Sandbox box;
-    box.WriteFile(L"fail-events.txt", "refuse notifications 3\r\n");
+    // Wine tells an older build than 19041: the test build answers one that
+    // asks.
+    box.WriteFile(L"fail-events.txt", "refuse notifications 3\r\nanswer windows build 19041\r\n");
     PutCategory(box, "a.tvm", "A\r\nB\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
@@ -452,7 +454,7 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
     });
     EXPECT_EQ(std::count(events.begin(), first, std::string(events::kUserPresents)), 3)
         << "three ticks without a text, then the show takes up";
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
@@ -595,4 +597,77 @@ TEST(BannerTest, APermanentBannerGivesWayWhereNoOneShouldSeeIt) {
     run.Send(kStop);
 }
 
+} // namespace
+
+namespace {
+// Hand placement without a mouse: the arrows move the banner by a pixel,
+// with Ctrl by ten, and Enter ends it where it stands.
+TEST(BannerTest, HandPlacementMovesByTheArrowKeys) {
+    BannerRun run("  Position = 2\r\n  Method = 1\r\n  Interval = 1\r\n", "A\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kPlace);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    HWND ok = Child(run.banner, L"OK");
+    ASSERT_TRUE(WaitFor([&] { return FocusOf(run.banner) == ok; }, 5000));
+    const struct {
+        std::initializer_list<WORD> keys;
+        int dx, dy;
+    } steps[] = {
+        {{VK_RIGHT}, 1, 0},
+        {{VK_DOWN}, 0, 1},
+        {{VK_LEFT}, -1, 0},
+        {{VK_UP}, 0, -1},
+        {{VK_CONTROL, VK_RIGHT}, 10, 0},
+        {{VK_CONTROL, VK_DOWN}, 0, 10},
+        {{VK_CONTROL, VK_LEFT}, -10, 0},
+        {{VK_CONTROL, VK_UP}, 0, -10},
+        {{VK_CONTROL, VK_DOWN}, 0, 10},
+    };
+    RECT before = WindowRect(run.banner);
+    for (const auto& s : steps) {
+        Chord(s.keys);
+        const RECT after = WindowRect(run.banner);
+        EXPECT_EQ(after.left - before.left, s.dx) << s.keys.size() << " keys";
+        EXPECT_EQ(after.top - before.top, s.dy) << s.keys.size() << " keys";
+        before = after;
+    }
+    Type({VK_RETURN});
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
+    // The next show stands where the keys left it.
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }, 5000));
+    const RECT shown = WindowRect(run.banner);
+    EXPECT_EQ(shown.left, 357);
+    EXPECT_EQ(shown.top, 264 + 10);
+    run.Send(kStop);
+}
+} // namespace
+
+namespace {
+// The capture exclusion is asked for only where it means exclusion (Windows
+// 10 version 2004, build 19041, and later); before that the system would
+// show the banner as a black box in every capture.
+TEST(BannerTest, TheCaptureExclusionIsAskedOnlyFromBuild19041) {
+    const struct {
+        unsigned build;
+        std::size_t asked;
+    } cases[] = {{9600, 0}, {19040, 0}, {19041, 1}, {22631, 1}};
+    for (const auto& c : cases) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        box.WriteFile(L"fail-events.txt",
+                      "answer windows build " + std::to_string(c.build) + "\r\n");
+        Running run(box);
+        ASSERT_TRUE(run.main) << c.build;
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kBannerCreated, box) == 1; }, 5000))
+            << c.build;
+        EXPECT_EQ(run.Count(events::kLeftOutOfCapture, box) +
+                      run.Count(events::kCaptureExclusionRefused, box),
+                  c.asked)
+            << c.build;
+        EXPECT_EQ(run.Count(events::kCaptureExclusionNotAsked, box), 1 - c.asked) << c.build;
+        Click(run.Button(L"E&xit"));
+        EXPECT_EQ(run.program.WaitExit(), 0u) << c.build;
+    }
+}
 } // namespace

@@ -2,6 +2,7 @@
 // drives them: mouse clicks, keys, the icon's messages from the shell.
 #include "ControlWindow.h"
 #include "base/TestEvents.h"
+#include "base/TextEncoding.h"
 
 #include <gtest/gtest.h>
 #include <shellapi.h>
@@ -53,7 +54,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
     EXPECT_EQ(shown[2], "Jedna");
 
     // Back by the icon: Showing state.
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     EXPECT_FALSE(Enabled(run.Button(L"&Start")));
     EXPECT_TRUE(Enabled(run.Button(L"Sto&p")));
@@ -115,7 +116,7 @@ TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
                          }),
               200)
         << "the letters";
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     // The banner stands above every window, the control window's buttons too.
     Press(run.Button(L"E&xit"));
@@ -379,7 +380,7 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
 
     for (const HideWay& h : HideWays(run)) {
-        run.Tray(WM_LBUTTONDOWN);
+        run.Tray(NIN_SELECT);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); })) << h.how;
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
         h.hide();
@@ -389,7 +390,7 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     const size_t before = run.Count(events::kShown, box);
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) > before; }, 5000))
         << "the show goes on";
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     EXPECT_EQ(Text(run.Spin(0)), L"2") << "what the user left stays";
     // While the show runs, clicks on the pages and on Start change nothing.
@@ -406,50 +407,119 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
-TEST(ControlTest, TheIconRecordAndItsTip) {
+// The record is the Unicode one of the fourth version, and its tip names the
+// key that works, whatever the program is called and whichever keys another
+// program holds; a title too long gives way to the key's note.
+TEST(ControlTest, TheIconRecordAndItsTipNameTheKeyThatWorks) {
+    const std::string mezernik = "Mezern\xC3\xADk";
     const struct {
         std::wstring exe;
+        std::vector<std::pair<UINT, UINT>> taken; // keys another program holds
         std::string tip;
     } cases[] = {
-        {L"DEMO.APP.EXE", "Demo"},
-        {L"q" + std::wstring(69, L'X') + L".exe", "q" + std::string(62, 'x')},
+        {L"Tavimor.exe", {}, "Tavimor (Win+" + mezernik + ")"},
+        {L"DEMO.APP.EXE", {{MOD_WIN, VK_SPACE}}, "Demo (Win+Alt+" + mezernik + ")"},
+        {L"\u03A9mega.exe",
+         {{MOD_WIN, VK_SPACE}, {MOD_WIN | MOD_ALT, VK_SPACE}},
+         "\xCE\xA9mega (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"},
+        {L"q" + std::wstring(129, L'X') + L".exe",
+         {},
+         "q" + std::string(127 - 16, 'x') + " (Win+" + mezernik + ")"},
     };
     for (const auto& c : cases) {
-        SettingsKeyGuard key;
+        const std::string which = WideToWtf8(c.exe);
+        int hotKeyId = 7;
+        for (const auto& [modifiers, key] : c.taken)
+            ASSERT_TRUE(RegisterHotKey(nullptr, hotKeyId++, modifiers, key)) << which;
+        SettingsKeyGuard settings;
         Sandbox box;
         Running run(box, c.exe);
-        ASSERT_TRUE(run.main);
-        EXPECT_EQ(run.Count(events::kTrayIconRecord +
-                                std::to_string(sizeof(void*) == 8 ? 104 : 88) +
-                                " flags 7 message 1025 id 0 tip " + c.tip,
+        ASSERT_TRUE(run.main) << which;
+        if (c.taken.size() == 2) {
+            // The box that no key could be had; the tip says it as well.
+            HWND message = run.program.WaitMessageBox();
+            ASSERT_TRUE(message) << which;
+            Press(Child(message, L"OK"));
+            ASSERT_TRUE(WaitFor([&] { return !Visible(message); })) << which;
+        }
+        EXPECT_EQ(run.Count(events::kTrayIconRecord + std::to_string(sizeof(NOTIFYICONDATAW)) +
+                                " flags 135 message 1025 id 0 version 4 tip " + c.tip,
                             box),
                   1u)
-            << base::WideToAnsi(c.exe);
+            << which;
+        for (int id = 7; id < hotKeyId; ++id)
+            UnregisterHotKey(nullptr, id);
         // The icon is there: the shell knows it under the window and id 0.
         NOTIFYICONDATAW probe{};
         probe.cbSize = sizeof probe;
         probe.hWnd = run.main;
         probe.uID = 0;
-        EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe));
-        // Presses that are not the left or right one do nothing.
-        PostMessageW(run.main, WM_CLOSE, 0, 0);
-        ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
-        for (UINT m : {WM_MOUSEMOVE, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MBUTTONDOWN, WM_RBUTTONUP})
-            run.Tray(m);
-        Sleep(500);
-        EXPECT_FALSE(Visible(run.main));
-        // A right press opens the menu; dismissed, it runs nothing.
-        run.Tray(WM_RBUTTONDOWN);
-        HWND menu = run.program.WaitExists(L"#32768", 5000);
-        ASSERT_TRUE(menu && WaitFor([&] { return Visible(menu); }));
-        Type({VK_ESCAPE});
-        ASSERT_TRUE(WaitFor([&] { return !Visible(menu); }));
-        Sleep(300);
-        EXPECT_TRUE(run.program.Running());
-        ASSERT_TRUE(run.ExitFromTrayMenu());
-        EXPECT_EQ(run.program.WaitExit(), 0u);
-        EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is gone";
+        EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << which;
+        ASSERT_TRUE(run.ExitFromTrayMenu()) << which;
+        EXPECT_EQ(run.program.WaitExit(), 0u) << which;
+        EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &probe)) << "the icon is gone: " << which;
     }
+}
+
+// A keyboard user reaches everything from the icon: Enter or Space on it (a
+// selection by keyboard), a click, and its menu opened by the menu key,
+// whose default first item shows the window and whose second ends the program.
+TEST(ControlTest, TheIconAndItsMenuWorkByKeyboard) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const auto hide = [&] {
+        PostMessageW(run.main, WM_CLOSE, 0, 0);
+        return WaitFor([&] { return !Visible(run.main); });
+    };
+    // Messages that are not a selection or a menu leave the window hidden.
+    ASSERT_TRUE(hide());
+    const UINT others[] = {WM_MOUSEMOVE,   WM_LBUTTONDOWN, WM_LBUTTONUP,  WM_LBUTTONDBLCLK,
+                           WM_RBUTTONDOWN, WM_RBUTTONUP,   NIN_POPUPOPEN, NIN_POPUPCLOSE};
+    for (UINT m : others)
+        run.Tray(m);
+    Sleep(500);
+    EXPECT_FALSE(Visible(run.main));
+    for (const UINT select : {UINT{NIN_KEYSELECT}, UINT{NIN_SELECT}}) {
+        run.Tray(select);
+        EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << select;
+        EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000)) << select;
+        ASSERT_TRUE(hide());
+    }
+    // The menu opens at the icon's point; Down reaches its first item.
+    const auto openMenu = [&](POINT at) -> HWND {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            run.Tray(WM_CONTEXTMENU, at);
+            HWND menu = run.program.WaitExists(L"#32768", 5000);
+            if (menu && WaitFor([&] { return Visible(menu); }, 5000))
+                return menu;
+        }
+        return nullptr;
+    };
+    // The keys go to the menu's own loop, in the program's queue: under Wine
+    // a window that is hidden does not get the X focus that Windows gives
+    // the foreground window the program asked for before the menu opened.
+    const auto press = [&](HWND menu, std::initializer_list<WPARAM> keys) {
+        for (const WPARAM k : keys) {
+            PostMessageW(menu, WM_KEYDOWN, k, 1);
+            PostMessageW(menu, WM_KEYUP, k, 0xC0000001);
+        }
+    };
+    HWND menu = openMenu({400, 250});
+    ASSERT_TRUE(menu);
+    const RECT r = WindowRect(menu);
+    EXPECT_EQ(r.left, 400);
+    EXPECT_EQ(r.top, 250);
+    press(menu, {VK_DOWN, VK_RETURN});
+    EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "Zobrazit shows the window";
+    EXPECT_TRUE(run.program.Running());
+    ASSERT_TRUE(hide());
+    menu = openMenu({300, 200});
+    ASSERT_TRUE(menu);
+    press(menu, {VK_DOWN, VK_DOWN, VK_RETURN});
+    EXPECT_EQ(run.program.WaitExit(), 0u) << "Exit ends the program";
+    EXPECT_FALSE(Visible(run.main));
 }
 
 TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
@@ -480,7 +550,7 @@ TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     // The icon still brings the window back, and nothing asks again.
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Sleep(500);
     HWND again = run.program.Find(L"#32770");
@@ -573,7 +643,7 @@ TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
 
     Click(run.Button(L"&Start"));
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }));
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
     ASSERT_EQ(run.program.WaitExit(), 0u);

@@ -5,6 +5,7 @@
 #include "Driver.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <functional>
@@ -56,28 +57,31 @@ struct Running {
     }
     HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
     HWND Button(const std::wstring& text) const { return Child(main, text); }
-    void Tray(UINT mouseMessage) const { PostMessageW(main, kTrayMessage, 0, mouseMessage); }
-    // Opens the icon's menu at a point and picks its one item.
+    // An event of the icon as the shell sends it in the fourth version: the
+    // event in the low word, the icon's id (0) in the high one, the point.
+    void Tray(UINT event, POINT at = {500, 300}) const {
+        PostMessageW(main, kTrayMessage, MAKEWPARAM(at.x, at.y), MAKELPARAM(event, 0));
+    }
+    // Opens the icon's menu at a point and picks its second item, Exit, by
+    // the keyboard.
     // Under load Wine sometimes cancels a menu when its X focus moves; a menu
     // gone before the click is opened again.
     bool ExitFromTrayMenu(POINT at = {500, 300}) const {
         for (int attempt = 0; attempt < 3; ++attempt) {
             MouseMoveTo(at.x, at.y);
             Sleep(100);
-            Tray(WM_RBUTTONDOWN);
+            Tray(WM_CONTEXTMENU, at);
             HWND menu = program.WaitExists(L"#32768", 5000);
             if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
                 continue;
             const RECT r = WindowRect(menu);
             menuCorner = {r.left, r.top};
-            MouseMoveTo(r.left + 20, (r.top + r.bottom) / 2);
-            // The menu marks the item under the mouse before a click takes it; a
-            // busy machine may take a moment.
-            Sleep(300);
-            if (!Visible(menu))
-                continue;
-            MouseButton(true, true);
-            MouseButton(true, false);
+            // Down, Down, Enter, into the menu's own loop: a click could be
+            // lost to an X focus change under load, a posted key is not.
+            for (const WPARAM k : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+                PostMessageW(menu, WM_KEYDOWN, k, 1);
+                PostMessageW(menu, WM_KEYUP, k, 0xC0000001);
+            }
             return true;
         }
         return false;

@@ -22,7 +22,7 @@ struct WayBack {
 };
 std::vector<WayBack> WaysBack(const Running& run, const Sandbox& box) {
     return {
-        {"icon", [&run] { run.Tray(WM_LBUTTONDOWN); }},
+        {"icon", [&run] { run.Tray(NIN_SELECT); }},
         {"Win+Space",
          [] {
              Chord({VK_LWIN, VK_SPACE});
@@ -241,4 +241,30 @@ TEST(DialogTest, ABoxStandsAboveTheProgramsWindows) {
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
+} // namespace
+
+namespace {
+// The focus lands on the placement that is stored, whichever it is, so a
+// Space changes nothing the user did not point at.
+TEST(DialogTest, TheFocusIsOnTheStoredPlacement) {
+    const wchar_t* radios[] = {L"nad kurzor my\u0161i", L"do st\u0159edu obrazovky",
+                               L"podle nastaven\u00ED"};
+    for (int stored = 0; stored < 3; ++stored) {
+        SettingsKeyGuard key;
+        WriteSettingsValue(REG_SZ, Settings({{"Position", std::to_string(stored)}}));
+        Sandbox box;
+        Running run(box);
+        ASSERT_TRUE(run.main) << stored;
+        const HWND ticked = run.Button(radios[stored]);
+        ASSERT_TRUE(ticked) << stored;
+        EXPECT_EQ(WaitFocus(run.main, ticked), ticked) << stored;
+        EXPECT_TRUE(Checked(ticked)) << stored;
+        Type({VK_SPACE});
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Checked(run.Button(radios[i])), i == stored) << stored << " after Space";
+        Click(run.Button(L"E&xit"));
+        EXPECT_EQ(run.program.WaitExit(), 0u) << stored;
+        EXPECT_EQ(StoredEntry("Position"), std::to_string(stored));
+    }
+}
 } // namespace

@@ -325,7 +325,7 @@ TEST(KeysTest, TheUsersWindowGetsTheFocusBackAndKeepsIt) {
         bool showRuns = false;
         for (const auto& h : hides) {
             const std::string what = std::string("method ") + method + ", " + h.how;
-            run.Tray(WM_LBUTTONDOWN);
+            run.Tray(NIN_SELECT);
             ASSERT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 5000)) << what;
             const size_t shown = run.Count(events::kShown, box);
             h.hide();

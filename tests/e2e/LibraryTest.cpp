@@ -104,7 +104,7 @@ TEST(LibraryTest, AQuietStartKeepsWhatItCouldNotReadUntilTheWindowOpens) {
         told = told || (e.rfind(events::kTrayTip, 0) == 0 &&
                         e.find("n\xC4\x9B\x63o se nepoda\xC5\x99ilo") != std::string::npos);
     EXPECT_TRUE(told) << "the tip says there is something to see";
-    PostMessageW(main, kTrayMessage, 0, WM_LBUTTONDOWN);
+    PostMessageW(main, kTrayMessage, 0, NIN_SELECT);
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
     const HWND msg = program.WaitMessageBox();
     ASSERT_TRUE(msg);

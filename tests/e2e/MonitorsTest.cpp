@@ -118,7 +118,7 @@ TEST_F(MonitorsTest, AWindowWhoseMonitorWentAwayComesBackOnTheOther) {
     EXPECT_TRUE(Inside(WindowRect(banner), kFirst)) << "the banner, in hand placement";
     PostMessageW(list, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     EXPECT_TRUE(Inside(WindowRect(run.main), kFirst)) << "the control window, shown again";
 

@@ -63,7 +63,7 @@ TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
     // And it still works: a left press shows the window.
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
-    run.Tray(WM_LBUTTONDOWN);
+    run.Tray(NIN_SELECT);
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
     EXPECT_EQ(run.program.WaitExit(), 0u);
@@ -252,7 +252,7 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
     EXPECT_EQ(count(events::kTrayIconAdded), 1);
     EXPECT_EQ(count("tray tip Tavimor (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"), 1);
     EXPECT_EQ(GetForegroundWindow(), user.Handle()) << "the focus stays where it was";
-    PostMessageW(main, kTrayMessage, 0, WM_LBUTTONDOWN);
+    PostMessageW(main, kTrayMessage, 0, NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
     EXPECT_EQ(Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "set up as at any start";
     UnregisterHotKey(nullptr, 7);

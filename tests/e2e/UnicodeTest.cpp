@@ -215,7 +215,7 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
             if (first.empty() && e.rfind(events::kShown, 0) == 0)
                 first = e.substr(e.find(' ', 6) + 1);
         EXPECT_EQ(first, kRiver8) << "the second text of \"Bez zna\u010Dky\" (UTF-8)";
-        run.Tray(WM_LBUTTONDOWN);
+        run.Tray(NIN_SELECT);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
         Click(run.Button(L"Sto&p"));
         Click(run.Button(L"E&xit"));
@@ -252,4 +252,23 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
     }
 }
 
+} // namespace
+
+namespace {
+// On this code page too, a program named in letters it lacks has a tip that
+// reads right: the record is Unicode.
+TEST(UnicodeTest, TheIconsTipReadsRightOnThisCodePage) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box, L"Ji\u0159\u00ED \u03A9\u0436.exe");
+    ASSERT_TRUE(run.main);
+    EXPECT_EQ(run.Count(events::kTrayTip + std::string("Ji\xC5\x99\xC3\xAD \xCF\x89\xD0\xB6 "
+                                                       "(Win+Mezern\xC3\xADk)"),
+                        box),
+              1u)
+        << "code page " << GetACP();
+    EXPECT_EQ(run.Count(events::kTrayIconRecord, box), 1u);
+    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
 } // namespace

@@ -87,6 +87,16 @@ unsigned TestDelayMs(const char* name, unsigned normal) {
     return normal;
 }
 
+// "answer <question> <n>" answers a question about the system in the
+// system's place (which Windows it is), so that each answer's path is seen.
+unsigned TestAnswer(const char* question, unsigned real) {
+    const std::string prefix = std::string("answer ") + question + " ";
+    for (const std::string& line : FailEvents())
+        if (line.rfind(prefix, 0) == 0)
+            return static_cast<unsigned>(std::strtoul(line.c_str() + prefix.size(), nullptr, 10));
+    return real;
+}
+
 namespace {
 // The input fence: the tests press F24 after their input and wait for this
 // mark, which the thread's message retrieval logs once every key and click

@@ -150,3 +150,37 @@ TEST_F(ValueControlsTest, ControlsLetGoOfTheWindowsTheirFormTookAlong) {
     for (const auto& [name, control] : controls)
         EXPECT_EQ(control->Handle(), nullptr) << name;
 }
+
+namespace {
+int CaptionWidth(HWND window, const wchar_t* text) {
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    const HDC dc = GetDC(window);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+// After every change of resolution a group draws (and is measured in) the
+// form's font of the moment, never one the form has deleted.
+TEST_F(ValueControlsTest, GroupsTakeTheFormsFontAfterAChangeOfResolution) {
+    const HWND group = form->group.Handle();
+    const HWND radio = GetWindow(group, GW_CHILD);
+    const int at96 = CaptionWidth(group, L"Group caption");
+    ASSERT_GT(at96, 0);
+    for (const int dpi : {192, 144, 96}) {
+        form->ChangeDpi(dpi, nullptr);
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(group, WM_GETFONT, 0, 0));
+        EXPECT_EQ(font, form->ParentFont()) << dpi;
+        EXPECT_EQ(font, reinterpret_cast<HFONT>(SendMessageW(radio, WM_GETFONT, 0, 0))) << dpi;
+        LOGFONTW lf{};
+        EXPECT_NE(GetObjectW(font, sizeof lf, &lf), 0) << "a font that is alive: " << dpi;
+        const int width = CaptionWidth(group, L"Group caption");
+        // Letters grow with the resolution, not exactly in step (hinting).
+        EXPECT_NEAR(width, at96 * dpi / 96, at96 * dpi / 96 / 7) << dpi;
+    }
+}
+
+} // namespace

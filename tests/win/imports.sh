@@ -12,3 +12,14 @@ for dll in $imports; do
     *) echo "imports $dll, which is not a known DLL"; exit 1 ;;
   esac
 done
+# Windows 7 SP1, the oldest system the manifest names, lacks these without
+# updates or versions after it: the program takes them at run time, never by
+# import, or it would not start there.
+functions=$(x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*[0-9a-f]\+\s\+[0-9]\+\s\+\([A-Za-z_][A-Za-z0-9_]*\)$/\1/p')
+for f in SetDefaultDllDirectories AddDllDirectory RemoveDllDirectory AdjustWindowRectExForDpi \
+  GetDpiForWindow GetDpiForSystem GetSystemMetricsForDpi SetThreadDpiAwarenessContext \
+  EnableNonClientDpiScaling SystemParametersInfoForDpi GetDpiForMonitor RtlGetVersion; do
+  if echo "$functions" | grep -qx "$f"; then
+    echo "imports $f, which Windows 7 SP1 lacks"; exit 1
+  fi
+done
