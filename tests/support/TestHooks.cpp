@@ -77,24 +77,27 @@ bool TestRefuses(const char* call) {
     return false;
 }
 
-// "delay <name> <ms>" gives the program's wait of that name another length,
-// so that a test which is not about the wait need not sit through it.
-unsigned TestDelayMs(const char* name, unsigned normal) {
-    const std::string prefix = std::string("delay ") + name + " ";
+namespace {
+// The number on the first line "<verb> <name> <n>", or the fallback.
+unsigned NumberGiven(const char* verb, const char* name, unsigned fallback) {
+    const std::string prefix = std::string(verb) + " " + name + " ";
     for (const std::string& line : FailEvents())
         if (line.rfind(prefix, 0) == 0)
             return static_cast<unsigned>(std::strtoul(line.c_str() + prefix.size(), nullptr, 10));
-    return normal;
+    return fallback;
+}
+} // namespace
+
+// "delay <name> <ms>" gives the program's wait of that name another length,
+// so that a test which is not about the wait need not sit through it.
+unsigned TestDelayMs(const char* name, unsigned normal) {
+    return NumberGiven("delay", name, normal);
 }
 
 // "answer <question> <n>" answers a question about the system in the
 // system's place (which Windows it is), so that each answer's path is seen.
 unsigned TestAnswer(const char* question, unsigned real) {
-    const std::string prefix = std::string("answer ") + question + " ";
-    for (const std::string& line : FailEvents())
-        if (line.rfind(prefix, 0) == 0)
-            return static_cast<unsigned>(std::strtoul(line.c_str() + prefix.size(), nullptr, 10));
-    return real;
+    return NumberGiven("answer", question, real);
 }
 
 namespace {
