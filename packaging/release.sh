@@ -6,9 +6,10 @@
 # Usage: release.sh <Tavimor.exe> <TavimorSetup.dll> <version> <output folder>
 #
 # The same inputs give the same bytes: every time is the commit's
-# (SOURCE_DATE_EPOCH, by default the time of HEAD), the product code is derived
-# from the version and the package code from the version, the commit and the
-# package's own bytes.
+# (SOURCE_DATE_EPOCH, by default the time of HEAD), the installer's database
+# is written again from its sorted tables, the product code is derived from
+# the version and the package code from the version, the commit and the
+# package's content.
 #
 # Signing (osslsigncode, SHA-256), when both are given:
 #   TAVIMOR_SIGN_PKCS12         the certificate and its key (a .p12/.pfx file)
@@ -101,6 +102,10 @@ product_code=$($tools uuid "$upgrade_code" "product $version")
         -q "UPDATE CustomAction SET Type=65 WHERE Action='EndRunningTavimor'" \
         -q "UPDATE CustomAction SET Type=210 WHERE Action='StartTavimorAgain'"
 )
+# The builder numbers the database's strings in an order that changes from
+# run to run; written again from its sorted tables, the database comes out the
+# same bytes for the same content.
+$tools msi-rebuild "$work/Tavimor.msi"
 package_code=$($tools msi-pin "$work/Tavimor.msi" "$epoch" "$version" "$commit")
 [ $sign = 1 ] && sign_file "$work/Tavimor.msi" "Tavimor $version"
 

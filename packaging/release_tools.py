@@ -115,6 +115,51 @@ def msi_content(path):
     return out.digest()
 
 
+def msi_rebuild(path):
+    """Writes the installer's database again from its own tables, rows in
+    sorted order and tables in name order, into a new file. The database
+    numbers its strings in the order they are first stored, and the builder
+    stores them in an order that changes from run to run (and the file keeps
+    the bytes of streams it wrote twice); a database imported afresh from
+    sorted text numbers them the same way every time."""
+    import shutil
+    import tempfile
+
+    def run(*args):
+        return subprocess.run(args, check=True, capture_output=True).stdout
+
+    path = Path(path).resolve()
+    work = Path(tempfile.mkdtemp())
+    try:
+        imports = []
+        for table in run("msiinfo", "tables", str(path)).decode().split():
+            # Binary columns come out as files in a folder named after the table.
+            text = subprocess.run(["msiinfo", "export", str(path), table], check=True,
+                                  capture_output=True, cwd=work).stdout
+            if table != "_ForceCodepage":
+                lines = text.split(b"\r\n")
+                rows = sorted(line for line in lines[3:] if line)
+                text = b"\r\n".join(lines[:3] + rows) + b"\r\n"
+            (work / (table + ".idt")).write_bytes(text)
+            imports.append(table)
+        # The code page first: the strings imported after it are read in it.
+        imports.sort(key=lambda name: (name != "_ForceCodepage", name))
+        args = ["msibuild", str(work / "rebuilt.msi")]
+        for table in imports:
+            args += ["-i", table + ".idt"]
+        # Streams that no table names (the cabinet); the summary is a table.
+        for stream in sorted(run("msiinfo", "streams", str(path)).decode().split("\n")):
+            owner = stream.split(".", 1)[0]
+            if not stream or stream.endswith("SummaryInformation") or owner in imports:
+                continue
+            (work / ("stream-" + stream)).write_bytes(run("msiinfo", "extract", str(path), stream))
+            args += ["-a", stream, "stream-" + stream]
+        subprocess.run(args, check=True, capture_output=True, cwd=work)
+        shutil.move(str(work / "rebuilt.msi"), str(path))
+    finally:
+        shutil.rmtree(work)
+
+
 def msi_pin(path, epoch, version, commit):
     """Gives the installer the commit's time as its creation and last-save
     time, and a package code derived from the version, the commit and the
@@ -273,8 +318,8 @@ def main(argv):
         print(derived_uuid(*args))
     elif command == "msi-pin":
         msi_pin(*args)
-    elif command == "msi-content":
-        print(msi_content(args[0]).hex())
+    elif command == "msi-rebuild":
+        msi_rebuild(args[0])
     elif command == "zip":
         make_zip(args[0], args[1], args[2], args[3:])
     elif command == "manifests":

@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release of the commit HEAD twice, each from its own copy of the
 # sources into its own build folder (paths of different lengths), and
-# compares Tavimor.exe and the zip byte for byte, and the installer by what it
-# holds (and by its bytes where they agree too).
+# compares Tavimor.exe, the zip and the installer byte for byte.
 #
 # The compiler cache is off, so that each build really compiles (about two
 # builds of the program's time); TAVIMOR_REPRO_CCACHE=1 keeps it, which then
@@ -29,31 +28,13 @@ for dir in "${folders[@]}"; do
     cmake --build "$dir/build" -j2 --target release >/dev/null
 done
 status=0
-for file in bin/Tavimor.exe "release/Tavimor-$version-x64.zip"; do
+for file in bin/Tavimor.exe "release/Tavimor-$version-x64.zip" "release/Tavimor-$version-x64.msi"; do
     if cmp "${folders[0]}/build/$file" "${folders[1]}/build/$file"; then
         echo "reproducible: same bytes: $file ($(sha256sum <"${folders[0]}/build/$file" | cut -c1-16))"
     else
         status=1
     fi
 done
-# The installer's database orders each table's rows by the numbers its
-# builder gave their strings, which change from run to run; what it holds
-# (every row, every stream, the package code derived from them) must not.
-msi="release/Tavimor-$version-x64.msi"
-contents=()
-for dir in "${folders[@]}"; do
-    contents+=("$(python3 "$dir/src/packaging/release_tools.py" msi-content "$dir/build/$msi")")
-done
-if [ "${contents[0]}" = "${contents[1]}" ]; then
-    if cmp -s "${folders[0]}/build/$msi" "${folders[1]}/build/$msi"; then
-        echo "reproducible: same bytes: $msi"
-    else
-        echo "reproducible: same content, rows in another order: $msi (${contents[0]:0:16})"
-    fi
-else
-    echo "reproducible: the installers hold different content"
-    status=1
-fi
 echo "reproducible: two builds in $(($(date +%s) - start)) s"
 [ $status = 0 ] && rm -rf "$root"
 exit $status
