@@ -7,6 +7,8 @@
 #include "control/Main.h"
 #include "library/Affirmations.h"
 #include "library/Categories.h"
+#include "library/CategoryFiles.h"
+#include "library/ListKeeper.h"
 #include "settings/OptionsStorage.h"
 #include "ui/Application.h"
 #include "ui/PreciseTimer.h"
@@ -75,6 +77,17 @@ private:
     TSystemOptionsStore store_;
     std::unique_ptr<TOptions> options_;
     std::unique_ptr<TVersionInfo> version_;
+};
+
+// The cores of the run and the store they read. Made before the windows that
+// show them and report to them, and gone after those: the application
+// destroys its forms at the latest when it goes.
+struct TCores {
+    TCategoryFolder folder;
+    TLibrary library;
+    std::unique_ptr<TDisplayCycle> cycle;
+    std::unique_ptr<TListKeeper> keeper;
+    std::unique_ptr<TControlPanel> panel;
 };
 
 // One running copy per executable file and user session: two copies would
@@ -241,6 +254,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     InitCommonControlsEx(&icc);
     InitPlatformDefaults();
     ui::KeepTimerResolutionWhileHidden();
+    TCores cores;
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT(events::kApplicationCreated);
     // A file that another program holds for a moment does not stop the
@@ -256,14 +270,38 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     ProcessObjects objects;
     objects.Create();
 
-    app.CreateForm(fmMain);
-    app.CreateForm(fmBanner).ShowFont(DrawableFont(Options->BannerFont()));
-    app.CreateForm(fmAffirmations);
-    fmMain->Connect(
-        *Options, *fmBanner, *fmAffirmations, TestDelayMs("save", TControlPanel::kSaveDelayMs), [] {
-            TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
-            TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
-        });
+    // The windows are made first and their windows created last, so that the
+    // cores they report to exist before any message reaches them. The
+    // windows report what happened; what follows is decided here and in the
+    // cores.
+    auto main = std::make_unique<TfmMain>();
+    auto banner = std::make_unique<TfmBanner>();
+    auto list = std::make_unique<TfmAffirmations>(cores.library);
+    cores.cycle = std::make_unique<TDisplayCycle>(banner->CycleWindow());
+    banner->Connect(*cores.cycle);
+    TListKeeper& keeper =
+        *(cores.keeper = std::make_unique<TListKeeper>(cores.library, cores.folder, *list));
+    cores.panel = std::make_unique<TControlPanel>(*main, *Options, *banner, *list, keeper,
+                                                  AppVersion->VersionText(),
+                                                  TestDelayMs("save", TControlPanel::kSaveDelayMs));
+    main->Connect(*cores.panel, [] {
+        TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
+        TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
+    });
+    list->OnOpening = [&keeper] { return keeper.Opening(); };
+    // What the user just ticked is on disk as soon as the list closes: a
+    // crash, a killed process or a power cut keeps it. An error is shown,
+    // and the program runs on.
+    list->OnClosed = [&app, &keeper] { app.Guarded([&keeper] { keeper.Closed(); }); };
+    list->OnDestroyed = [&keeper] { keeper.Ending(); };
+    list->OnActiveListAsked = [&keeper]() -> const TAffirmationList& {
+        return keeper.ActiveList();
+    };
+
+    app.CreateForm(std::move(main), fmMain);
+    app.CreateForm(std::move(banner), fmBanner).ShowFont(DrawableFont(Options->BannerFont()));
+    app.CreateForm(std::move(list), fmAffirmations);
+    keeper.ReadAtStart();
 
     // The steps of the shutdown, each done once. The session may end while
     // one of them waits in an error box: the session end then runs the steps
@@ -292,7 +330,7 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     });
 
     if (HasSwitch(L"/tray"))
-        fmMain->StartInNotificationArea();
+        cores.panel->StartInNotificationArea();
     else
         app.ShowMainForm(showCommand);
     TAVIMOR_TEST_EVENT(events::kRunning);

@@ -49,15 +49,21 @@ TfmBanner::TfmBanner() : TForm(kFrame), textTimer_(*this), beatTimer_(*this), wa
 
 TfmBanner::~TfmBanner() = default;
 
+TDisplayCycle& TfmBanner::Cycle() {
+    if (!cycle_)
+        throw Exception("The banner was created before its cycle was given");
+    return *cycle_;
+}
+
 void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
     // Its face lies on the banner, where white is see-through.
     btnOK.SetSolidFace(kColorKey);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
-    textTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Text); };
-    beatTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Beat); };
-    watchTimer_.OnTimer = [this] { cycle_.TimerTick(TCycleTimer::Watch); };
+    textTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Text); };
+    beatTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Beat); };
+    watchTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Watch); };
     DpiChanged();
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
@@ -521,7 +527,7 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case kWake:
         if (wake_.Fired(wp))
-            cycle_.Wake();
+            Cycle().Wake();
         return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
@@ -596,9 +602,9 @@ void TfmBanner::TestDoor(unsigned command) {
         // Two hundred flashes one after the other, as the timers would make
         // them, only faster.
         for (int i = 0; i < 200; ++i) {
-            cycle_.TimerTick(TCycleTimer::Text);
-            cycle_.Wake(); // lit
-            cycle_.Wake(); // dark
+            Cycle().TimerTick(TCycleTimer::Text);
+            Cycle().Wake(); // lit
+            Cycle().Wake(); // dark
         }
         break;
     default:

@@ -20,13 +20,18 @@ public:
     // taskbar button; the cycle's showing does not.
     bool CountsForTaskbar() const override { return placementOpen_; }
 
+    // The window the display cycle acts on, and the cycle this window shows:
+    // made by whoever creates both, and given before the window exists.
+    TBannerWindow& CycleWindow() { return *this; }
+    void Connect(TDisplayCycle& cycle) { cycle_ = &cycle; }
+
     // A show with these settings and its own copy of the list.
     void StartShow(const TCycleSettings& settings, const TAffirmationList& list) override {
-        cycle_.StartShow(settings, list);
+        Cycle().StartShow(settings, list);
     }
-    void StopShow() override { cycle_.StopShow(); }
+    void StopShow() override { Cycle().StopShow(); }
     // Shows the banner at this opacity, as a preview.
-    void ApplyOpacity(std::int32_t opacity) override { cycle_.ApplyOpacity(opacity); }
+    void ApplyOpacity(std::int32_t opacity) override { Cycle().ApplyOpacity(opacity); }
     // The lettering the banner shows until a show brings its own.
     void ShowFont(const TFont& font) { ApplyFont(font); }
 
@@ -95,7 +100,8 @@ private:
     // displays change.
     std::optional<std::pair<TPoint, TMonitorArea>> monitor_;
     bool unpainted_ = true; // a text or font set that the screen does not show yet
-    TDisplayCycle cycle_{*this};
+    TDisplayCycle& Cycle();
+    TDisplayCycle* cycle_ = nullptr;
     ui::TTimer textTimer_;
     ui::TTimer beatTimer_;
     ui::TTimer watchTimer_;

@@ -4,6 +4,8 @@
 #include "base/TestHooks.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace {
 // What the setting's control shows when set to a stored value: a spin edit the
@@ -27,8 +29,41 @@ bool ShowsValue(const TSettingRow& row) {
 } // namespace
 
 TControlPanel::TControlPanel(IControlPanelView& view, TOptions& options, IBannerControl& banner,
-                             IListChooser& list, unsigned saveDelayMs)
-    : view_(view), options_(options), banner_(banner), list_(list), saveDelayMs_(saveDelayMs) {}
+                             IListChooser& chooser, IListSource& library, std::string version,
+                             unsigned saveDelayMs)
+    : view_(view), options_(options), banner_(banner), chooser_(chooser), library_(library),
+      version_(std::move(version)), saveDelayMs_(saveDelayMs) {}
+
+void TControlPanel::TakeHotKey() {
+    const THotKey* key =
+        ChooseHotKey([this](const THotKey& candidate) { return view_.RegisterHotKey(candidate); });
+    hotKey_ = key ? key->tip : TTrayKey::None;
+    if (key)
+        TAVIMOR_TEST_EVENT((std::string(events::kHotKey) + key->name).c_str());
+    ShowTrayNote();
+}
+
+// The user learns from the icon which key brings the window back, or that
+// none does, and whether a start without a window kept something to see.
+void TControlPanel::ShowTrayNote() {
+    view_.ShowTrayNote(TrayNote(hotKey_, library_.HasKeptErrors()));
+}
+
+void TControlPanel::StartInNotificationArea() {
+    quietStart_ = true;
+    Activated();
+    if (library_.HasKeptErrors())
+        ShowTrayNote();
+    TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
+}
+
+void TControlPanel::TellKeptErrors() {
+    const std::string kept = library_.TakeKeptErrors();
+    if (kept.empty())
+        return;
+    ShowTrayNote();
+    view_.TellError(kept);
+}
 
 void TControlPanel::Activated() {
     if (firstActivationDone_)
@@ -37,7 +72,11 @@ void TControlPanel::Activated() {
     // activation when it closes, which must find the work done.
     firstActivationDone_ = true;
     TAVIMOR_TEST_EVENT(events::kMainFirstActivate);
-    view_.FirstActivationSteps();
+    view_.ShowTitle(WindowTitle(version_));
+    // Neither key could be had: the box says so once the window is up, unless
+    // nobody waits for it (a start at sign-in); the icon's tip says it always.
+    if (hotKey_ == TTrayKey::None && !quietStart_)
+        view_.Tell(NoHotKeyMessage());
     CopyAll();
 }
 
@@ -111,7 +150,7 @@ void TControlPanel::SaveDue() {
 }
 
 void TControlPanel::Start() {
-    const TAffirmationList& list = list_.GetActiveList();
+    const TAffirmationList& list = library_.ActiveList();
     if (list.empty()) {
         view_.WarnNothingChosen();
         return;

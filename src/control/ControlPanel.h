@@ -2,16 +2,20 @@
 // The control window's rules, apart from its controls: which setting each
 // control binds and within which bounds, the one-time copy of the stored
 // settings into the controls, which changes are the user's, the save a moment
-// after the last of them, and the run state that Start and Stop switch. The
-// window is its view: it lays out the controls and hands their events here.
+// after the last of them, the run state that Start and Stop switch, the hot
+// key and the icon's tip, the title, and what a call for the program does.
+// The window is its view: it lays out the controls and hands their events here.
 
 #include "banner/DisplayCycle.h"
+#include "control/ControlRules.h"
 #include "library/Library.h"
+#include "library/ListKeeper.h"
 #include "settings/kvOptions.h"
 #include "ui/Font.h"
 #include "ui/SpinRules.h"
 
 #include <cstdint>
+#include <string>
 
 class IControlPanelView {
 public:
@@ -23,8 +27,16 @@ public:
     // Idle: Start usable, Stop not, the pages usable; Showing the reverse.
     virtual void ShowRunState(bool showing) = 0;
     virtual void EnablePlacement(bool enabled) = 0;
-    // The window's own steps of the first activation: its title and the hot key.
-    virtual void FirstActivationSteps() = 0;
+    // Registers the key for the window; false when the system refuses it.
+    virtual bool RegisterHotKey(const THotKey& key) = 0;
+    // The window's title and the icon's tip after the program's title (UTF-8).
+    virtual void ShowTitle(const std::string& title) = 0;
+    virtual void ShowTrayNote(const std::string& note) = 0;
+    // A box the user answers: a notice, or an error.
+    virtual void Tell(const std::string& text) = 0;
+    virtual void TellError(const std::string& text) = 0;
+    // The window comes forward, or the one of ours that waits for an answer.
+    virtual void ComeForward() = 0;
     virtual void WarnNothingChosen() = 0;
     virtual void HideWindow() = 0;
     // (Re)starts the wait after which SaveDue is to be called; 0 stops it.
@@ -44,10 +56,25 @@ public:
     }
 
     TControlPanel(IControlPanelView& view, TOptions& options, IBannerControl& banner,
-                  IListChooser& list, unsigned saveDelayMs = kSaveDelayMs);
+                  IListChooser& chooser, IListSource& library, std::string version,
+                  unsigned saveDelayMs = kSaveDelayMs);
 
+    // As the window is created: the first key of kHotKeys that the system
+    // gives, taken before the icon is added, so that its first tip already
+    // names the key that brings the window back.
+    void TakeHotKey();
     // At every activation; the set-up runs at the first only.
     void Activated();
+    // The start at sign-in: what the first activation does, without showing
+    // the window, and the icon's tip instead of a box.
+    void StartInNotificationArea();
+    // What a start without a window kept, told once the window is up: in the
+    // icon's tip and in a box.
+    bool HasKeptErrors() const { return library_.HasKeptErrors(); }
+    void TellKeptErrors();
+    // The user calls the program: the hot key, the icon or its menu, a second start.
+    void Called() { view_.ComeForward(); }
+    TTrayKey HotKey() const { return hotKey_; }
     // The window came into sight: a store that could not be read at start is
     // read again, once, and what it holds is shown.
     void Shown();
@@ -62,7 +89,7 @@ public:
 
     void Start();
     void Stop();
-    void ChooseList() { list_.Execute(); }
+    void ChooseList() { chooser_.Execute(); }
     void PlaceBanner() { banner_.BeginPlacement(); }
     bool Showing() const { return showing_; }
 
@@ -71,12 +98,18 @@ private:
     void Copy(const TSettingRow& row);
     void Store(const TSettingRow& row, std::int32_t value);
     void UserChanged();
+    void ShowTrayNote();
 
     IControlPanelView& view_;
     TOptions& options_;
     IBannerControl& banner_;
-    IListChooser& list_;
+    IListChooser& chooser_;
+    IListSource& library_;
+    const std::string version_;
     const unsigned saveDelayMs_;
+    TTrayKey hotKey_ = TTrayKey::None;
+    // Started at sign-in: nobody waits for a box.
+    bool quietStart_ = false;
     bool firstActivationDone_ = false;
     bool readAgainDone_ = false;
     // The program copies the stored settings in: the values it shows are

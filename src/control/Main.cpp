@@ -5,7 +5,6 @@
 #include "base/TextEncoding.h"
 #include "ui/Application.h"
 #include "ui/Graphics.h"
-#include "version/VersionInfo.h"
 
 #include <commctrl.h>
 
@@ -25,27 +24,13 @@ constexpr int kHotKeyId = 1;
 constexpr WORD kShowItemId = ui::kFirstMenuCommand;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand + 1;
 
-const char kTitlePrefix[] = "Tavimor ";
-const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
-// Windows 8 and later keep Win+Space for switching the input language, so
-// the key of the first line is refused there; the second is free on them
-// (Win+Shift+Space and Win+Ctrl+Space switch languages too) and does the same.
-struct THotKey {
-    UINT modifiers;
-    UINT key;
-    const char* name; // as the box names it
-    TTrayKey tip;     // as the icon's tip names it
-};
-constexpr THotKey kHotKeys[] = {
-    {MOD_WIN, VK_SPACE, "WIN+SPACE", TTrayKey::WinSpace},
-    {MOD_WIN | MOD_ALT, VK_SPACE, "WIN+ALT+SPACE", TTrayKey::WinAltSpace},
-};
-const char kSomethingToSeeTip[] = "něco se nepodařilo, otevřete okno";
+// The rules name the system's codes without its headers.
+static_assert(kHotKeyModAlt == MOD_ALT && kHotKeyModWin == MOD_WIN && kHotKeySpace == VK_SPACE);
+static_assert(kTraySelect == NIN_SELECT && kTrayKeySelect == NIN_KEYSELECT &&
+              kTrayContextMenu == WM_CONTEXTMENU && kTrayLeftDown == WM_LBUTTONDOWN &&
+              kTrayRightDown == WM_RBUTTONDOWN);
 // The icon's menu: the default first, as every notification menu has it.
 const char kShowItem[] = "&Zobrazit";
-std::string HotKeyTaken(const char* name) {
-    return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
-}
 const char kNothingChosen[] = "Není vybrána žádná afirmace!";
 
 const ui::TFormSpec kFrame{
@@ -101,16 +86,9 @@ TfmMain::TfmMain()
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
 
-void TfmMain::Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
-                      unsigned saveDelayMs, std::function<void()> checkOtherLayouts) {
-    IControlPanelView& view = *this;
-    list_ = &list;
-    panel_ = std::make_unique<TControlPanel>(view, options, banner, list, saveDelayMs);
+void TfmMain::Connect(TControlPanel& panel, std::function<void()> checkOtherLayouts) {
+    panel_ = &panel;
     checkOtherLayouts_ = std::move(checkOtherLayouts);
-    // Shown already, from the icon while an error box of another window's
-    // creation waited: the first activation could not run without them.
-    if (IsWindowVisible(Handle()))
-        FirstActivate();
 }
 
 void TfmMain::CreateControls() {
@@ -227,10 +205,7 @@ void TfmMain::FormCreate() {
     TrayIcon.SetIcon(static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
-    // The key is taken before the icon is added, so that its first tip
-    // already names the key that brings the window back.
-    RegisterHotKey();
-    TellInTrayTip();
+    Panel().TakeHotKey();
     saveTimer_.OnTimer = [this] { Panel().SaveDue(); };
     TrayIcon.Add(Handle());
     const NOTIFYICONDATAW& icon = TrayIcon.Data();
@@ -242,50 +217,27 @@ void TfmMain::FormCreate() {
                            .c_str());
 }
 
-void TfmMain::RegisterHotKey() {
-    for (const THotKey& key : kHotKeys) {
-        if (!::RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key))
-            continue;
-        hotKey_ = key.tip;
-        TAVIMOR_TEST_EVENT((std::string(events::kHotKey) + key.name).c_str());
-        return;
-    }
-    hotKey_ = TTrayKey::None;
+bool TfmMain::RegisterHotKey(const THotKey& key) {
+    return ::RegisterHotKey(Handle(), kHotKeyId, key.modifiers, key.key);
 }
 
-// Neither key could be had: the box says so once the window is up, unless
-// nobody waits for it (a start at sign-in); the icon's tip says it always.
-void TfmMain::TellNoHotKey() {
-    if (hotKey_ != TTrayKey::None || quietStart_)
-        return;
-    std::string text;
-    for (const THotKey& key : kHotKeys)
-        text += (text.empty() ? "" : "\n") + HotKeyTaken(key.name);
-    ui::Application->ShowMessageBox(base::Utf8ToWide(text), ui::Application->Title(), MB_OK);
-}
-
-// The user learns from the icon which key brings the window back, or that
-// none does, and whether a start without a window kept something to see.
-void TfmMain::TellInTrayTip() {
+void TfmMain::ShowTrayNote(const std::string& note) {
     const std::wstring title = ui::Application->Title();
-    std::string all = TrayKeyNote(hotKey_);
-    if (list_ && list_->HasKeptErrors())
-        all += std::string("; ") + kSomethingToSeeTip;
-    const std::wstring note = base::Utf8ToWide(all);
+    const std::wstring wide = base::Utf8ToWide(note);
     const std::u16string tip =
         TrayTip(std::u16string(title.begin(), title.end()),
-                std::u16string(note.begin(), note.end()), ui::TNotifyIcon::kTipRoom);
+                std::u16string(wide.begin(), wide.end()), ui::TNotifyIcon::kTipRoom);
     const std::wstring text(tip.begin(), tip.end());
     TrayIcon.ShowTip(text);
     TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(text)).c_str());
 }
 
-void TfmMain::StartInNotificationArea() {
-    quietStart_ = true;
-    FirstActivate();
-    if (list_ && list_->HasKeptErrors())
-        TellInTrayTip();
-    TAVIMOR_TEST_EVENT(events::kStartedInNotificationArea);
+void TfmMain::Tell(const std::string& text) {
+    ui::Application->ShowMessageBox(base::Utf8ToWide(text), ui::Application->Title(), MB_OK);
+}
+
+void TfmMain::TellError(const std::string& text) {
+    ui::Application->ShowException(Exception(text));
 }
 
 void TfmMain::WaitToSave(unsigned milliseconds) {
@@ -304,31 +256,15 @@ void TfmMain::FormDestroy() {
 }
 
 void TfmMain::FormActivate() {
-    FirstActivate();
-    if (panel_)
-        panel_->Shown();
-    if (list_ && list_->HasKeptErrors())
+    Panel().Activated();
+    Panel().Shown();
+    // What a start without a window kept is told once the activation is done.
+    if (Panel().HasKeptErrors())
         PostMessageW(Handle(), kTellKeptErrors, 0, 0);
 }
 
-void TfmMain::TellKeptErrors() {
-    const std::string kept = list_ ? list_->TakeKeptErrors() : std::string();
-    if (kept.empty())
-        return;
-    TellInTrayTip();
-    ui::Application->ShowException(Exception(kept));
-}
-
-void TfmMain::FirstActivate() {
-    if (panel_)
-        panel_->Activated();
-}
-
-void TfmMain::FirstActivationSteps() {
-    std::string title = kTitlePrefix;
-    title += AppVersion->VersionText();
-    SetCaption(base::Utf8ToWide(title) + base::Utf8ToWide(kCreditSuffix));
-    TellNoHotKey();
+void TfmMain::ShowTitle(const std::string& title) {
+    SetCaption(base::Utf8ToWide(title));
 }
 
 void TfmMain::ShowSetting(TSetting setting, std::int32_t value) {
@@ -387,7 +323,7 @@ void TfmMain::HideWindow() {
 
 TControlPanel& TfmMain::Panel() {
     if (!panel_)
-        throw Exception("The control window is not connected");
+        throw Exception("The control window was created before its core was given");
     return *panel_;
 }
 
@@ -447,7 +383,7 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp == kEndAsAtSignOut)
             ui::Application->EndSession();
         else
-            ShowInFront();
+            Panel().Called();
         return 0;
     }
     switch (msg) {
@@ -458,7 +394,7 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         WMHotkey(wp);
         return 0;
     case kTellKeptErrors:
-        TellKeptErrors();
+        Panel().TellKeptErrors();
         return 0;
     default:
         break;
@@ -489,39 +425,37 @@ void TfmMain::TestDoor(unsigned door) {
         checkOtherLayouts_();
 }
 
-void TfmMain::ShowInFront() {
-    // While a window of ours waits for an answer (the list window, the font
-    // dialog, a box), this one is disabled under it: that one comes forward.
-    if (!IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) {
-        const HWND waiting = GetLastActivePopup(Handle());
-        if (waiting != Handle() && IsWindowVisible(waiting) && IsWindowEnabled(waiting)) {
-            SetForegroundWindow(waiting);
-            BringWindowToTop(waiting);
-            return;
-        }
+void TfmMain::ComeForward() {
+    const HWND own = Handle();
+    const HWND waiting = GetLastActivePopup(own);
+    const TFrontState state{IsWindowEnabled(own) != FALSE, IsWindowVisible(own) != FALSE,
+                            waiting == own, IsWindowVisible(waiting) != FALSE,
+                            IsWindowEnabled(waiting) != FALSE};
+    if (FrontWindowOf(state) == TFront::Waiting) {
+        SetForegroundWindow(waiting);
+        BringWindowToTop(waiting);
+        return;
     }
     Show();
-    BringWindowToTop(Handle());
+    BringWindowToTop(own);
 }
 
 void TfmMain::TrayMessage(WPARAM wp, LPARAM lp) {
-    const UINT event = ui::TNotifyIcon::EventOf(lp);
-    if (TrayIcon.SpeaksVersion4()) {
-        // A click, Enter or Space on the icon selects it; the right button,
-        // Shift+F10 or the menu key ask for its menu, at the icon's point.
-        if (event == NIN_SELECT || event == NIN_KEYSELECT)
-            ShowInFront();
-        else if (event == WM_CONTEXTMENU)
-            OpenTrayMenu(ui::TNotifyIcon::PointOf(wp));
-        return;
-    }
-    // A shell before the fourth version sends the mouse's own messages.
-    if (event == WM_LBUTTONDOWN) {
-        ShowInFront();
-    } else if (event == WM_RBUTTONDOWN) {
+    switch (TrayActionOf(ui::TNotifyIcon::EventOf(lp), TrayIcon.SpeaksVersion4())) {
+    case TTrayAction::Select:
+        Panel().Called();
+        break;
+    case TTrayAction::MenuAtIcon:
+        OpenTrayMenu(ui::TNotifyIcon::PointOf(wp));
+        break;
+    case TTrayAction::MenuAtCursor: {
         POINT at{};
         GetCursorPos(&at);
         OpenTrayMenu(at);
+        break;
+    }
+    case TTrayAction::None:
+        break;
     }
 }
 
@@ -536,12 +470,12 @@ void TfmMain::OpenTrayMenu(POINT at) {
 
 void TfmMain::WMHotkey(WPARAM id) {
     if (id == kHotKeyId)
-        ShowInFront();
+        Panel().Called();
 }
 
 void TfmMain::MenuCommand(WORD id) {
     if (id == kShowItemId)
-        ShowInFront();
+        Panel().Called();
     else if (id == kExitItemId)
         aExit.Execute();
 }

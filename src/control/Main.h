@@ -4,7 +4,6 @@
 // It also keeps the notification icon and the Win+Space hot key.
 
 #include "control/ControlPanel.h"
-#include "control/TrayTip.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Font.h"
@@ -17,8 +16,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 
-class TfmMain : public ui::TForm, private IControlPanelView {
+class TfmMain : public ui::TForm, public IControlPanelView {
 public:
     TfmMain();
 
@@ -47,14 +47,10 @@ public:
     ui::TLabel Label3;
     ui::TTrackBar trackOpacity;
 
-    // The collaborators, given once by whoever creates the windows. The check
-    // of the others' layouts is the test build's.
-    void Connect(TOptions& options, IBannerControl& banner, IListChooser& list,
-                 unsigned saveDelayMs, std::function<void()> checkOtherLayouts);
-
-    // The start at sign-in: what the first activation does, without showing
-    // the window, and the icon's tip instead of a box.
-    void StartInNotificationArea();
+    // The core this window is the view of, given by whoever creates both
+    // before the window exists, so that no message finds the window without
+    // it. The check of the others' layouts is the test build's.
+    void Connect(TControlPanel& panel, std::function<void()> checkOtherLayouts);
 
     ui::TAction aExit;
     ui::TAction aHide;
@@ -98,22 +94,21 @@ private:
                        TSetting setting);
     HWND InitialFocus() const override;
     void TurnPage(bool back);
-    void FirstActivate();
     void TrayMessage(WPARAM wp, LPARAM lp);
     void OpenTrayMenu(POINT at);
     void WMHotkey(WPARAM id);
-    void ShowInFront();
     void SetSampleFont(const TFont& font);
-    void RegisterHotKey();
-    void TellNoHotKey();
-    void TellInTrayTip();
-    void TellKeptErrors();
     TControlPanel& Panel();
     void ShowSetting(TSetting setting, std::int32_t value) override;
     void ShowSampleFont(const TFont& font) override;
     void ShowRunState(bool showing) override;
     void EnablePlacement(bool enabled) override;
-    void FirstActivationSteps() override;
+    bool RegisterHotKey(const THotKey& key) override;
+    void ShowTitle(const std::string& title) override;
+    void ShowTrayNote(const std::string& note) override;
+    void Tell(const std::string& text) override;
+    void TellError(const std::string& text) override;
+    void ComeForward() override;
     void WarnNothingChosen() override;
     void HideWindow() override;
     void WaitToSave(unsigned milliseconds) override;
@@ -122,11 +117,8 @@ private:
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
     ui::TTimer saveTimer_;
-    std::unique_ptr<TControlPanel> panel_;
+    TControlPanel* panel_ = nullptr;
     std::function<void()> checkOtherLayouts_;
-    bool quietStart_ = false;
-    IListChooser* list_ = nullptr;
-    TTrayKey hotKey_ = TTrayKey::None;
 };
 
 extern TfmMain* fmMain;

@@ -2,7 +2,6 @@
 
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
-#include "library/CategoryFiles.h"
 #include "ui/Application.h"
 
 #include <optional>
@@ -37,7 +36,7 @@ const ui::TControlSpec kLabel1{9, 4, 150, 13, "Kategorie afirmací"};
 const ui::TControlSpec kLabel2{13, kCategoryStrip + 14, 150, 13, "Afirmace"};
 } // namespace
 
-TfmAffirmations::TfmAffirmations() : TForm(kFrame) {}
+TfmAffirmations::TfmAffirmations(TLibrary& library) : TForm(kFrame), library_(library) {}
 
 void TfmAffirmations::DialogKey(ui::TDialogKey) {
     // Enter and Esc both close the list, wherever the focus is.
@@ -50,8 +49,8 @@ void TfmAffirmations::CreateControls() {
     lbAffirmations.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
     lbCategories.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
     lbCategories.OnClick = [this] { lbCategoriesClick(); };
-    lbCategories.SetModel(&Library.Categories());
-    lbAffirmations.SetModel(&Library.Entries());
+    lbCategories.SetModel(&library_.Categories());
+    lbAffirmations.SetModel(&library_.Entries());
     Label1.Create(*this, kLabel1);
     Label2.Create(*this, kLabel2);
     Arrange();
@@ -78,39 +77,21 @@ void TfmAffirmations::DpiChanged() {
 
 void TfmAffirmations::FormCreate() {
     TAVIMOR_TEST_EVENT(events::kListCreated);
-    // Created at start-up, perhaps at sign-in with nobody to answer a box:
-    // what failed is kept until the user opens a window.
-    keptErrors_ = LoadCategories();
 }
 
 void TfmAffirmations::FormDestroy() {
     TAVIMOR_TEST_EVENT(events::kListDestroyed);
-    SaveCategories(true);
+    if (OnDestroyed)
+        OnDestroyed();
 }
 
-std::string TfmAffirmations::LoadCategories() {
-    std::string failed;
-    try {
-        TCategoryFolder folder;
-        Library.Load(folder);
-    } catch (const Exception& e) {
-        failed = e.what();
-    }
-    // What was read is shown, whatever failed.
+void TfmAffirmations::LibraryRead() {
     lbCategories.Refresh();
     lbAffirmations.Refresh();
-    return failed;
 }
 
-void TfmAffirmations::SaveCategories(bool atExit) {
-    TCategoryFolder folder;
-    Library.Save(folder, atExit);
-}
-
-std::string TfmAffirmations::TakeKeptErrors() {
-    if (!keptErrors_.empty())
-        lastTold_ = keptErrors_;
-    return std::exchange(keptErrors_, std::string());
+void TfmAffirmations::Tell(const std::string& message) {
+    ui::Application->ShowException(Exception(message));
 }
 
 void TfmAffirmations::Execute() {
@@ -118,15 +99,7 @@ void TfmAffirmations::Execute() {
     // when that one is always on top.
     const HWND opener = GetActiveWindow();
     const HWND owner = GetWindow(Handle(), GW_OWNER);
-    // The files as they are now, edited elsewhere or not; a category that
-    // could not be read at start is tried again, so what the start met is
-    // superseded by what this reading meets.
-    keptErrors_.clear();
-    std::string told = LoadCategories();
-    lastTold_ = told;
-    const std::string locked = Library.NewLockedNotice();
-    if (!locked.empty())
-        told += (told.empty() ? "" : "\n") + locked;
+    const std::string told = OnOpening ? OnOpening() : std::string();
     if (lbCategories.Count() > 0)
         lbCategories.SetItemIndex(0);
     ShowCategory();
@@ -162,16 +135,8 @@ void TfmAffirmations::Execute() {
     SetWindowLongPtrW(Handle(), GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(owner));
     if (opener && IsWindowVisible(opener))
         SetActiveWindow(opener);
-    // What the user just ticked is on disk now, not only at the end of the
-    // run: a crash, a killed process or a power cut keeps it. An error is
-    // shown, and the program runs on.
-    bool saved = false;
-    ui::Application->Guarded([this, &saved] {
-        SaveCategories(false);
-        saved = true;
-    });
-    if (saved)
-        TAVIMOR_TEST_EVENT(events::kCategoriesSaved);
+    if (OnClosed)
+        OnClosed();
 }
 
 void TfmAffirmations::FormClose(ui::TCloseAction& action) {
@@ -183,25 +148,12 @@ void TfmAffirmations::FormClose(ui::TCloseAction& action) {
 }
 
 void TfmAffirmations::ShowCategory() {
-    Library.ShowEntriesOf(lbCategories.ItemIndex());
+    library_.ShowEntriesOf(lbCategories.ItemIndex());
     lbAffirmations.Refresh();
 }
 
 void TfmAffirmations::lbCategoriesClick() {
     ShowCategory();
-}
-
-const TAffirmationList& TfmAffirmations::GetActiveList() {
-    // A show takes the texts as they are now.
-    // The user has just asked for the show, so what could not be read is told
-    // now, unless it is what the user was told last (a folder named like a
-    // category would otherwise be told at every start).
-    const std::string failed = LoadCategories();
-    if (!failed.empty() && failed != lastTold_ && keptErrors_.empty()) {
-        lastTold_ = failed;
-        ui::Application->ShowException(Exception(failed));
-    }
-    return Library.ActiveList();
 }
 
 LRESULT TfmAffirmations::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
@@ -218,8 +170,8 @@ LRESULT TfmAffirmations::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
 void TfmAffirmations::TestDoor(unsigned door) {
     if (door == kDoorOpenList) {
         Execute();
-    } else if (door == kDoorActiveList) {
-        const TAffirmationList& active = GetActiveList();
+    } else if (door == kDoorActiveList && OnActiveListAsked) {
+        const TAffirmationList& active = OnActiveListAsked();
         std::string texts;
         for (const std::string& t : active)
             texts += (texts.empty() ? "" : "|") + t;

@@ -1,33 +1,37 @@
 #pragma once
 // The affirmation list window: the checklists of categories and affirmations,
-// two views of the library. It owns the library for the whole run: read when
-// it is created, again whenever it opens and when a show starts, and merged
-// into the files when it closes and when it is destroyed.
+// two views of the library that the program holds. It decides nothing of
+// reading or writing: it reports that it opens, closes and goes, and whoever
+// created it decides what follows.
 
-#include "library/Library.h"
+#include "library/ListKeeper.h"
 #include "ui/CheckListBox.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 
-class TfmAffirmations : public ui::TForm, public IListChooser {
+class TfmAffirmations : public ui::TForm, public IListChooser, public IListKeeperView {
 public:
-    TfmAffirmations();
+    explicit TfmAffirmations(TLibrary& library);
 
     // Opens the window modally; returns when the user has closed it.
     void Execute() override;
-    // The same list object at every call, refilled from the checked
-    // categories' checked entries as the files are now.
-    const TAffirmationList& GetActiveList() override;
-    std::string TakeKeptErrors() override;
-    bool HasKeptErrors() const override { return !keptErrors_.empty(); }
     void ShowCategory();
 
-    // Reads the folder as it is now; returns what could not be read, "" when nothing.
-    std::string LoadCategories();
-    // `atExit`: what was told at an earlier save is not told again.
-    void SaveCategories(bool atExit);
+    // The check lists show the library as it was just read.
+    void LibraryRead() override;
+    // An error box, above whichever window is active.
+    void Tell(const std::string& message) override;
+
+    // What the window reports. Opening returns what to tell above the list.
+    std::function<std::string()> OnOpening;
+    std::function<void()> OnClosed;
+    std::function<void()> OnDestroyed;
+    // The active list, for the test build's door.
+    std::function<const TAffirmationList&()> OnActiveListAsked;
 
     ui::TLabel Label1;
     ui::TLabel Label2;
@@ -49,12 +53,8 @@ private:
     void lbCategoriesClick();
     void Arrange();
 
-    TLibrary Library;
+    TLibrary& library_;
     bool modal_ = false;
-    // What the first load met, told when the user first looks.
-    std::string keptErrors_;
-    // The reading failures told last, not told again by a show's reading.
-    std::string lastTold_;
 };
 
 extern TfmAffirmations* fmAffirmations;

@@ -38,17 +38,11 @@ public:
     virtual void Write(const std::string& name, const std::string& bytes) = 0;
 };
 
-// What the control window asks of the list window, without knowing its window.
+// What the control core asks of the list window, without knowing its window.
 class IListChooser {
 public:
     // Opens the list for the user's choice; returns when it is closed.
     virtual void Execute() = 0;
-    // Reads the categories again, so that a show has the texts as they are now.
-    virtual const TAffirmationList& GetActiveList() = 0;
-    // What went wrong at a start that showed no window, once: "" when nothing
-    // or when it was told already.
-    virtual std::string TakeKeptErrors() { return {}; }
-    virtual bool HasKeptErrors() const { return false; }
 
 protected:
     ~IListChooser() = default;

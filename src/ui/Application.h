@@ -33,7 +33,11 @@ public:
     // Creates a form and keeps it until DestroyForms. The global refers to the
     // form before its window exists, so its creation handler can reach it.
     template <class T> T& CreateForm(T*& global) {
-        auto form = std::make_unique<T>();
+        return CreateForm(std::make_unique<T>(), global);
+    }
+    // A form made beforehand, so that it and what it reports to are wired to
+    // each other before its window's first message.
+    template <class T> T& CreateForm(std::unique_ptr<T> form, T*& global) {
         T* raw = form.get();
         global = raw;
         Adopt(std::move(form), [&global] { global = nullptr; });

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <utility>
+
 namespace {
 
 struct RecordingView : IControlPanelView {
@@ -15,6 +19,7 @@ struct RecordingView : IControlPanelView {
     bool placement = false;
     bool showing = false;
     unsigned waiting = 0;
+    std::set<std::string> refused; // hot keys the system refuses
 
     void ShowSetting(TSetting setting, std::int32_t value) override {
         shown[setting] = value;
@@ -23,7 +28,15 @@ struct RecordingView : IControlPanelView {
     void ShowSampleFont(const TFont& font) override { calls.push_back("font " + font.Name()); }
     void ShowRunState(bool s) override { showing = s; }
     void EnablePlacement(bool enabled) override { placement = enabled; }
-    void FirstActivationSteps() override { calls.push_back("steps"); }
+    bool RegisterHotKey(const THotKey& key) override {
+        calls.push_back(std::string("try ") + key.name);
+        return !refused.count(key.name);
+    }
+    void ShowTitle(const std::string& title) override { calls.push_back("title " + title); }
+    void ShowTrayNote(const std::string& note) override { calls.push_back("tip " + note); }
+    void Tell(const std::string& text) override { calls.push_back("box " + text); }
+    void TellError(const std::string& text) override { calls.push_back("error " + text); }
+    void ComeForward() override { calls.push_back("forward"); }
     void WarnNothingChosen() override { calls.push_back("warning"); }
     void HideWindow() override { calls.push_back("hide"); }
     void WaitToSave(unsigned ms) override { waiting = ms; }
@@ -45,10 +58,14 @@ struct RecordingBanner : IBannerControl {
     void BeginPlacement() override { calls.push_back("place"); }
 };
 
-struct FixedList : IListChooser {
+struct FixedList : IListChooser, IListSource {
     TAffirmationList texts;
-    void Execute() override {}
-    const TAffirmationList& GetActiveList() override { return texts; }
+    std::string kept;
+    int opened = 0;
+    void Execute() override { ++opened; }
+    const TAffirmationList& ActiveList() override { return texts; }
+    std::string TakeKeptErrors() override { return std::exchange(kept, std::string()); }
+    bool HasKeptErrors() const override { return !kept.empty(); }
 };
 
 struct ControlPanelTest : ::testing::Test {
@@ -57,7 +74,7 @@ struct ControlPanelTest : ::testing::Test {
     RecordingView view;
     RecordingBanner banner;
     FixedList list;
-    TControlPanel panel{view, options, banner, list, 250};
+    TControlPanel panel{view, options, banner, list, list, "1.2.3.4", 250};
 };
 
 TEST_F(ControlPanelTest, TheFirstActivationCopiesTheStoredSettingsBoundedOnceAndAsksNoSave) {
@@ -82,16 +99,17 @@ TEST_F(ControlPanelTest, TheFirstActivationCopiesTheStoredSettingsBoundedOnceAnd
         TMemoryOptionsStore s;
         TOptions o(L"C:\\T\\Tavimor.exe", s);
         RecordingView v;
-        TControlPanel p(v, o, banner, list);
+        TControlPanel p(v, o, banner, list, list, "1.2.3.4");
         o.*c.field = c.stored;
         p.Activated();
         EXPECT_EQ(v.shown.at(c.setting), c.shown) << c.what;
         EXPECT_EQ(o.*c.field, c.after) << c.what;
         EXPECT_EQ(v.waiting, 0u) << c.what << ": the copy asks for no save";
         EXPECT_EQ(v.placement, o.Position == bpCustom) << c.what;
-        ASSERT_GE(v.calls.size(), 2u);
-        EXPECT_EQ(v.calls[0], "steps") << "the title and the hot key come first";
-        EXPECT_EQ(v.calls[1], "font " + o.BannerFont().Name())
+        ASSERT_GE(v.calls.size(), 3u);
+        EXPECT_EQ(v.calls[0], "title Tavimor 1.2.3.4 \xC2\xA9 Kelvara") << "the title comes first";
+        EXPECT_EQ(v.calls[1], "box " + NoHotKeyMessage()) << "then that no hot key was taken";
+        EXPECT_EQ(v.calls[2], "font " + o.BannerFont().Name())
             << "then the sample, then the values";
         v.calls.clear();
         p.Activated();
@@ -201,6 +219,95 @@ TEST_F(ControlPanelTest, TheBannerGetsAFontOfABoundedHeight) {
         EXPECT_EQ(options.BannerFont().Height, stored);
         panel.Stop();
     }
+}
+
+// The hot key falls back from Win+Space to Win+Alt+Space to none; the icon's
+// tip names what was taken, and only a window the user waits for tells in a
+// box that none was.
+TEST_F(ControlPanelTest, TheHotKeyFallsBackAndTheTipAndTheBoxSayWhatWasTaken) {
+    struct Case {
+        const char* what;
+        std::set<std::string> refused;
+        bool quiet;
+        TTrayKey key;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"Win+Space free",
+         {},
+         false,
+         TTrayKey::WinSpace,
+         {"try WIN+SPACE", "tip Win+Mezerník", "title Tavimor 1.2.3.4 \xC2\xA9 Kelvara"}},
+        {"Win+Space kept by the system",
+         {"WIN+SPACE"},
+         false,
+         TTrayKey::WinAltSpace,
+         {"try WIN+SPACE", "try WIN+ALT+SPACE", "tip Win+Alt+Mezerník",
+          "title Tavimor 1.2.3.4 \xC2\xA9 Kelvara"}},
+        {"both taken",
+         {"WIN+SPACE", "WIN+ALT+SPACE"},
+         false,
+         TTrayKey::None,
+         {"try WIN+SPACE", "try WIN+ALT+SPACE", "tip bez klávesové zkratky",
+          "title Tavimor 1.2.3.4 \xC2\xA9 Kelvara",
+          "box Klávesová zkratka WIN+SPACE je již používána jinou aplikací\n"
+          "Klávesová zkratka WIN+ALT+SPACE je již používána jinou aplikací"}},
+        {"both taken at sign-in",
+         {"WIN+SPACE", "WIN+ALT+SPACE"},
+         true,
+         TTrayKey::None,
+         {"try WIN+SPACE", "try WIN+ALT+SPACE", "tip bez klávesové zkratky",
+          "title Tavimor 1.2.3.4 \xC2\xA9 Kelvara"}},
+    };
+    for (const Case& c : cases) {
+        TMemoryOptionsStore s;
+        TOptions o(L"C:\\T\\Tavimor.exe", s);
+        RecordingView v;
+        v.refused = c.refused;
+        FixedList l;
+        TControlPanel p(v, o, banner, l, l, "1.2.3.4");
+        p.TakeHotKey();
+        if (c.quiet)
+            p.StartInNotificationArea();
+        else
+            p.Activated();
+        EXPECT_EQ(p.HotKey(), c.key) << c.what;
+        // Up to the first activation's sample font; the settings follow it.
+        std::vector<std::string> calls;
+        for (const std::string& call : v.calls) {
+            if (call.rfind("font ", 0) == 0)
+                break;
+            calls.push_back(call);
+        }
+        EXPECT_EQ(calls, c.calls) << c.what;
+    }
+}
+
+// What a start without a window kept: the icon's tip says there is something
+// to see, the box tells it once the window is up, and then the tip is plain.
+TEST_F(ControlPanelTest, WhatAStartWithoutAWindowKeptIsToldOnceInTheTipAndInABox) {
+    list.kept = "Cannot read a";
+    panel.TakeHotKey();
+    EXPECT_EQ(view.calls.back(), "tip Win+Mezerník; něco se nepodařilo, otevřete okno");
+    panel.StartInNotificationArea();
+    EXPECT_EQ(view.calls.back(), "tip Win+Mezerník; něco se nepodařilo, otevřete okno")
+        << "a start at sign-in says it in the tip";
+    EXPECT_TRUE(panel.HasKeptErrors());
+    view.calls.clear();
+    panel.TellKeptErrors();
+    EXPECT_EQ(view.calls, (std::vector<std::string>{"tip Win+Mezerník", "error Cannot read a"}));
+    EXPECT_FALSE(panel.HasKeptErrors());
+    view.calls.clear();
+    panel.TellKeptErrors();
+    EXPECT_TRUE(view.calls.empty()) << "told once";
+}
+
+// Whatever calls the program brings the window (or the one that waits) forward,
+// and the list button opens the list.
+TEST_F(ControlPanelTest, ACallBringsTheWindowForwardAndTheListButtonOpensTheList) {
+    panel.Called();
+    EXPECT_EQ(view.calls, std::vector<std::string>{"forward"});
+    panel.ChooseList();
+    EXPECT_EQ(list.opened, 1);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // lists change, what the active list holds, and what is written back.
 #include "library/Library.h"
 
+#include "MemoryCategoryStore.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,43 +13,6 @@
 #include <utility>
 
 namespace {
-
-class MemoryStore : public ICategoryStore {
-public:
-    std::vector<std::string> order;
-    std::map<std::string, std::string> files;
-    std::set<std::string> unreadable, unwritable;
-    std::vector<std::string> written;
-    // Runs at each read, as a message handled while a held file is waited for.
-    std::function<void()> duringRead;
-
-    std::vector<std::string> Names() override { return order; }
-    std::string Read(const std::string& name) override {
-        if (duringRead)
-            std::exchange(duringRead, nullptr)();
-        if (unreadable.count(name))
-            throw Exception("Cannot read " + name);
-        const auto file = files.find(name);
-        if (file == files.end())
-            throw ECategoryGone("Cannot open " + name);
-        return file->second;
-    }
-    void Write(const std::string& name, const std::string& bytes) override {
-        if (unwritable.count(name))
-            throw Exception("Cannot write " + name);
-        written.push_back(name);
-        files[name] = bytes;
-    }
-};
-
-MemoryStore Store(std::initializer_list<std::pair<const char*, const char*>> files) {
-    MemoryStore s;
-    for (const auto& [name, bytes] : files) {
-        s.order.push_back(name);
-        s.files[name] = bytes;
-    }
-    return s;
-}
 
 std::string Joined(const TAffirmationList& list) {
     std::string out;

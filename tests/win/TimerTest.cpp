@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 class TProbeForm : public ui::TForm {
@@ -22,14 +25,28 @@ void TProbeForm::FormCreate() {
     seenInCreate = fmProbe;
 }
 
+// A form made by the application, or made beforehand (so that it and what it
+// reports to are wired to each other before its window exists).
 TEST(WindowLayerTest, GlobalIsSetBeforeTheCreationHandlerAndClearedAfterDestruction) {
-    ui::TApplication app(GetModuleHandleW(nullptr));
-    app.CreateForm(fmProbe);
-    EXPECT_NE(fmProbe, nullptr);
-    EXPECT_EQ(TProbeForm::seenInCreate, fmProbe);
-    EXPECT_TRUE(IsWindow(fmProbe->Handle()));
-    app.DestroyForms();
-    EXPECT_EQ(fmProbe, nullptr);
+    for (const bool madeBeforehand : {false, true}) {
+        TProbeForm::seenInCreate = nullptr;
+        ui::TApplication app(GetModuleHandleW(nullptr));
+        TProbeForm* made = nullptr;
+        if (madeBeforehand) {
+            auto form = std::make_unique<TProbeForm>();
+            made = form.get();
+            TProbeForm& created = app.CreateForm(std::move(form), fmProbe);
+            EXPECT_EQ(&created, made);
+        } else {
+            made = &app.CreateForm(fmProbe);
+        }
+        EXPECT_EQ(fmProbe, made) << madeBeforehand;
+        EXPECT_EQ(TProbeForm::seenInCreate, made) << madeBeforehand;
+        EXPECT_TRUE(IsWindow(fmProbe->Handle())) << madeBeforehand;
+        EXPECT_EQ(app.MainForm(), made) << madeBeforehand;
+        app.DestroyForms();
+        EXPECT_EQ(fmProbe, nullptr) << madeBeforehand;
+    }
 }
 
 TEST(WindowLayerTest, TimerPeriodsStayWithinWhatTheSystemAccepts) {

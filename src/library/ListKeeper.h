@@ -1,0 +1,71 @@
+#pragma once
+// When the library is read and written in a run, and what the user is told of
+// it: read at start-up (what fails is kept until the user first looks), again
+// whenever the list opens and when a show asks for the active list; merged
+// into the store when the list closes and at the end of the run. The program
+// creates it with the library and its store; the list window reports to it.
+
+#include "library/Library.h"
+
+#include <string>
+
+// What the control core asks of the library, without knowing its store.
+class IListSource {
+public:
+    // The same list object at every call, refilled from the store as it is now.
+    virtual const TAffirmationList& ActiveList() = 0;
+    // What went wrong at a start that showed no window, once: "" when nothing
+    // or when it was told already.
+    virtual std::string TakeKeptErrors() = 0;
+    virtual bool HasKeptErrors() const = 0;
+
+protected:
+    ~IListSource() = default;
+};
+
+// What the keeper needs from the windows: the check lists show the library
+// as just read, and a message the user answers.
+class IListKeeperView {
+public:
+    virtual void LibraryRead() = 0;
+    virtual void Tell(const std::string& message) = 0;
+
+protected:
+    ~IListKeeperView() = default;
+};
+
+class TListKeeper : public IListSource {
+public:
+    TListKeeper(TLibrary& library, ICategoryStore& store, IListKeeperView& view)
+        : library_(library), store_(store), view_(view) {}
+    TListKeeper(const TListKeeper&) = delete;
+    TListKeeper& operator=(const TListKeeper&) = delete;
+
+    // At start-up, perhaps at sign-in with nobody to answer a box: what
+    // fails is kept until the user opens a window.
+    void ReadAtStart();
+    // The list is about to open: the store as it is now, edited elsewhere or
+    // not. Returns what to tell above the list, "" when nothing.
+    std::string Opening();
+    // The list closed: what the user just ticked is written now, not only at
+    // the end of the run. Raises what could not be written.
+    void Closed();
+    // The end of the run: what was told at an earlier save is not told again.
+    void Ending();
+
+    const TAffirmationList& ActiveList() override;
+    std::string TakeKeptErrors() override;
+    bool HasKeptErrors() const override { return !keptErrors_.empty(); }
+
+private:
+    // Reads the store; returns what could not be read, "" when nothing.
+    std::string Read();
+
+    TLibrary& library_;
+    ICategoryStore& store_;
+    IListKeeperView& view_;
+    // What the first read met, told when the user first looks.
+    std::string keptErrors_;
+    // The reading failures told last, not told again by a show's reading.
+    std::string lastTold_;
+};

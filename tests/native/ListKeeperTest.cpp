@@ -1,0 +1,90 @@
+// When the library is read and written in a run and what the user is told of
+// it, on a store in memory.
+#include "library/ListKeeper.h"
+
+#include "MemoryCategoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct RecordingListView : IListKeeperView {
+    int reads = 0;
+    std::vector<std::string> told;
+    void LibraryRead() override { ++reads; }
+    void Tell(const std::string& message) override { told.push_back(message); }
+};
+
+struct ListKeeperTest : ::testing::Test {
+    MemoryStore store = Store({{"a", "A1\r\n"}, {"b", "B1\r\n"}});
+    TLibrary library;
+    RecordingListView view;
+    TListKeeper keeper{library, store, view};
+};
+
+// A start at sign-in has nobody to answer a box: what failed waits for the
+// user's first look, and a show asked for meanwhile tells nothing new of it.
+TEST_F(ListKeeperTest, WhatTheStartMetIsKeptUntilTakenAndTheShowDoesNotTellItAgain) {
+    store.unreadable = {"b"};
+    keeper.ReadAtStart();
+    EXPECT_EQ(view.reads, 1) << "what was read is shown, whatever failed";
+    EXPECT_TRUE(view.told.empty());
+    ASSERT_TRUE(keeper.HasKeptErrors());
+    EXPECT_EQ(keeper.ActiveList().size(), 1u);
+    EXPECT_TRUE(view.told.empty()) << "kept for the first look, not told by the show";
+    EXPECT_EQ(keeper.TakeKeptErrors(), "Cannot read b");
+    EXPECT_FALSE(keeper.HasKeptErrors());
+    EXPECT_EQ(keeper.TakeKeptErrors(), "") << "taken once";
+    keeper.ActiveList();
+    EXPECT_TRUE(view.told.empty()) << "what the user was told last is not told again";
+    store.unreadable = {"a"};
+    keeper.ActiveList();
+    EXPECT_EQ(view.told, std::vector<std::string>{"Cannot read a"}) << "a new failure is told";
+    keeper.ActiveList();
+    EXPECT_EQ(view.told.size(), 1u) << "and only once";
+    store.unreadable.clear();
+    EXPECT_EQ(keeper.ActiveList().size(), 2u);
+    EXPECT_EQ(view.reads, 6);
+}
+
+// Opening the list reads the store again: what the start kept is superseded
+// by what this reading meets, which the list tells, with the categories
+// readable only in part named once.
+TEST_F(ListKeeperTest, OpeningReadsAgainAndReturnsWhatToTellAboveTheList) {
+    store.unreadable = {"b"};
+    keeper.ReadAtStart();
+    store.unreadable.clear();
+    store.files["c"] = std::string("C1\0C2\r\n", 7);
+    store.order.push_back("c");
+    const std::string told = keeper.Opening();
+    EXPECT_FALSE(keeper.HasKeptErrors()) << "superseded by this reading";
+    EXPECT_NE(told.find("„c“"), std::string::npos) << told;
+    EXPECT_EQ(told.find("Cannot read"), std::string::npos) << told;
+    EXPECT_EQ(keeper.Opening(), "") << "a category readable in part is named once";
+    store.unreadable = {"a"};
+    EXPECT_EQ(keeper.Opening(), "Cannot read a");
+    keeper.ActiveList();
+    EXPECT_TRUE(view.told.empty()) << "told above the list already";
+}
+
+// Closing the list writes what the user ticked; the end of the run writes
+// again and leaves out what an earlier save told.
+TEST_F(ListKeeperTest, ClosingWritesTheTicksAndTheEndTellsOnlyWhatIsNew) {
+    keeper.ReadAtStart();
+    library.Categories().SetChecked(0, false);
+    keeper.Closed();
+    EXPECT_EQ(store.written, std::vector<std::string>{"a"});
+    library.Categories().SetChecked(1, false);
+    store.unwritable = {"b"};
+    EXPECT_THROW(keeper.Closed(), Exception);
+    EXPECT_NO_THROW(keeper.Ending()) << "told at the close already, not again at the end";
+    EXPECT_EQ(store.written, std::vector<std::string>{"a"});
+    store.unwritable.clear();
+    keeper.Ending();
+    EXPECT_EQ(store.written, (std::vector<std::string>{"a", "b"}));
+}
+
+} // namespace

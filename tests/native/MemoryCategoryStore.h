@@ -1,0 +1,50 @@
+#pragma once
+// A category store in memory, for the library's cores: files that cannot be
+// read or written, what was written, and a hook run at a read.
+
+#include "library/Library.h"
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class MemoryStore : public ICategoryStore {
+public:
+    std::vector<std::string> order;
+    std::map<std::string, std::string> files;
+    std::set<std::string> unreadable, unwritable;
+    std::vector<std::string> written;
+    // Runs at each read, as a message handled while a held file is waited for.
+    std::function<void()> duringRead;
+
+    std::vector<std::string> Names() override { return order; }
+    std::string Read(const std::string& name) override {
+        if (duringRead)
+            std::exchange(duringRead, nullptr)();
+        if (unreadable.count(name))
+            throw Exception("Cannot read " + name);
+        const auto file = files.find(name);
+        if (file == files.end())
+            throw ECategoryGone("Cannot open " + name);
+        return file->second;
+    }
+    void Write(const std::string& name, const std::string& bytes) override {
+        if (unwritable.count(name))
+            throw Exception("Cannot write " + name);
+        written.push_back(name);
+        files[name] = bytes;
+    }
+};
+
+inline MemoryStore Store(std::initializer_list<std::pair<const char*, const char*>> files) {
+    MemoryStore s;
+    for (const auto& [name, bytes] : files) {
+        s.order.push_back(name);
+        s.files[name] = bytes;
+    }
+    return s;
+}
