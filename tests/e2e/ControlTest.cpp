@@ -27,9 +27,8 @@ TEST(ControlTest, TheRoadOfOneRun) {
     // affirmations checked by the mouse.
     HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const std::vector<HWND> boxes = Children(list, L"ListBox");
-    ASSERT_EQ(boxes.size(), 2u);
-    HWND affirmations = boxes[0], categories = boxes[1];
+    HWND affirmations = Control(list, idEntries), categories = Control(list, idCategories);
+    ASSERT_TRUE(affirmations && categories);
     ClickCheckBox(categories, 0);
     for (int i = 0; i < 3; ++i)
         ClickCheckBox(affirmations, i);
@@ -352,7 +351,7 @@ TEST(ControlTest, PagesWriteTheirChoices) {
     Click(Control(run.main, idMethodPermanent));
 
     // The slider shows the banner at once at its new opacity.
-    HWND slider = Children(run.main, L"msctls_trackbar32").at(0);
+    HWND slider = Control(run.main, idOpacity);
     Click(slider);
     ASSERT_TRUE(WaitFor([&] { return Visible(banner); }));
     const BYTE clicked = Layered(banner).alpha;

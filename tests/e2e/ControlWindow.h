@@ -34,9 +34,9 @@ struct Running {
         if (main)
             WaitFor([&] { return Caption(main).rfind(WordText(TWord::TitlePrefix), 0) == 0; },
                     5000);
-        tabs = main ? Children(main, L"SysTabControl32") : std::vector<HWND>{};
+        tabs = main ? Control(main, idMainPages) : nullptr;
     }
-    HWND Tabs() const { return tabs.empty() ? nullptr : tabs.front(); }
+    HWND Tabs() const { return tabs; }
     // Clicks the tab of a page, as the user picks a page.
     void ShowPage(Page page) const {
         // The page is there once the tabs say so; a busy machine may take a
@@ -56,7 +56,11 @@ struct Running {
         Click(Button(idChooseList));
         return program.WaitVisible(L"TfmAffirmations");
     }
-    HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
+    // The page's fields in their order: the interval, then the flash.
+    HWND Spin(int index) const {
+        const int ids[] = {idInterval, idFlash};
+        return Control(main, ids[index]);
+    }
     HWND Button(int id) const { return Control(main, id); }
     // An event of the icon as the shell sends it in the fourth version: the
     // event in the low word, the icon's id (0) in the high one, the point.
@@ -95,7 +99,7 @@ struct Running {
 
     Program program;
     HWND main = nullptr;
-    std::vector<HWND> tabs;
+    HWND tabs = nullptr;
     mutable POINT menuCorner{};
 };
 

@@ -68,7 +68,7 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     Click(listButton);
     HWND list = run.program.WaitVisible(L"TfmAffirmations");
     ASSERT_TRUE(list);
-    HWND categories = Children(list, L"ListBox").at(1);
+    HWND categories = Control(list, idCategories);
     EXPECT_EQ(WaitFocus(list, categories), categories) << "the list window opens on it";
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
@@ -133,8 +133,8 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     // The list window reads from the top too: categories, affirmations, button.
     HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const std::vector<HWND> boxes = Children(list, L"ListBox");
-    const HWND listOrder[] = {boxes.at(1), boxes.at(0), Control(list, idClose)};
+    const HWND listOrder[] = {Control(list, idCategories), Control(list, idEntries),
+                              Control(list, idClose)};
     ASSERT_EQ(WaitFocus(list, listOrder[0]), listOrder[0]);
     Type({VK_TAB});
     EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);

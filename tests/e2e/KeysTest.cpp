@@ -167,11 +167,11 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
              r.ShowPage(kMethodPage);
              Click(Control(r.main, idMethodFlash));
              Type({VK_TAB});
-             return Focused(r, Children(r.main, L"msctls_trackbar32").at(0));
+             return Focused(r, Control(r.main, idOpacity));
          },
          {enter, space, tab, esc},
          [](Running& r) {
-             HWND slider = Children(r.main, L"msctls_trackbar32").at(0);
+             HWND slider = Control(r.main, idOpacity);
              return std::to_wstring(SendMessageW(slider, TBM_GETPOS, 0, 0));
          }},
         {"brought back",

@@ -71,8 +71,7 @@ TEST(LibraryTest, AnEditMadeWhileTheProgramRunsSurvivesATickInIt) {
     PutCategory(box, "a.tvm", "Jsem zdravy\r\nMam silu\r\n");
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    const std::vector<HWND> lists = Children(window, L"ListBox");
-    const HWND entries = lists.at(0);
+    const HWND entries = Control(window, idEntries);
     ASSERT_EQ(SendMessageW(entries, LB_GETCOUNT, 0, 0), 2) << "the file as it is now";
     ClickCheckBox(entries, 0);
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -190,7 +189,7 @@ TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     Program program(box.InstallProgram());
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    HWND categories = Children(window, L"ListBox").at(1);
+    HWND categories = Control(window, idCategories);
     for (int i = 0; i < 3; ++i)
         ClickCheckBox(categories, i);
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -233,7 +232,7 @@ TEST(LibraryTest, AFullDiskLeavesTheFileWhole) {
         Program program(box.InstallProgram());
         const HWND window = OpenByDoor(program);
         ASSERT_TRUE(window) << c.how;
-        ClickCheckBox(Children(window, L"ListBox").at(1), 0);
+        ClickCheckBox(Control(window, idCategories), 0);
         PostMessageW(window, WM_CLOSE, 0, 0);
         HWND error = program.WaitMessageBox();
         ASSERT_TRUE(error) << c.how;
@@ -256,7 +255,7 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
     Program program(box.InstallProgram());
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    HWND categories = Children(window, L"ListBox").at(1);
+    HWND categories = Control(window, idCategories);
     ClickCheckBox(categories, 0);
     ClickCheckBox(categories, 1);
     HANDLE held =

@@ -78,7 +78,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         ASSERT_TRUE(run.main);
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        HWND affirmations = Children(list, L"ListBox").at(0);
+        HWND affirmations = Control(list, idEntries);
         ClickCheckBox(affirmations, 0);
         Type({VK_ESCAPE});
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
@@ -124,7 +124,7 @@ TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         // One category's check changes; the others keep theirs.
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        ClickCheckBox(Children(list, L"ListBox").at(1), 0); // "hidden"
+        ClickCheckBox(Control(list, idCategories), 0); // "hidden"
         Click(Control(list, idClose));
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
         Click(run.Button(idExit));

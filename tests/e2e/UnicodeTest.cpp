@@ -194,9 +194,8 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         // Every category is listed under its own name, and every text reads right.
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        const std::vector<HWND> boxes = Children(list, L"ListBox");
-        ASSERT_EQ(boxes.size(), 2u);
-        HWND affirmations = boxes[0], categories = boxes[1];
+        HWND affirmations = Control(list, idEntries), categories = Control(list, idCategories);
+        ASSERT_TRUE(affirmations && categories);
         const std::vector<std::wstring> names = Items(categories);
         ASSERT_EQ(names.size(), shown.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -231,7 +230,7 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         ASSERT_TRUE(run.main);
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        HWND categories = Children(list, L"ListBox")[1];
+        HWND categories = Control(list, idCategories);
         const std::vector<std::wstring> names = Items(categories);
         for (const Kind& kind : Kinds()) {
             const auto at = std::find(names.begin(), names.end(), kind.name);
