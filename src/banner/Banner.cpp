@@ -1,10 +1,12 @@
 #include "banner/Banner.h"
 
+#include "base/ControlIds.h"
 #include "base/Exception.h"
 #include "base/Files.h"
 #include "base/Paths.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
+#include "base/Words.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
 
@@ -29,7 +31,7 @@ const ui::TFormSpec kFrame{
     105,
     COLOR_WINDOW,
 };
-const ui::TControlSpec kOkButton{20, 69, 61, 25, "OK"};
+const ui::TControlSpec kOkButton{20, 69, 61, 25, Word(TWord::BannerOk), idBannerOk};
 constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
@@ -67,8 +69,8 @@ void TfmBanner::CreateControls() {
     DpiChanged();
     handleIcon_ = static_cast<HICON>(
         LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
-    lShadow.SetText("Text afirmace");
-    lBanner.SetText("Text afirmace");
+    lShadow.SetText(Word(TWord::SampleText));
+    lBanner.SetText(Word(TWord::SampleText));
 }
 
 void TfmBanner::DpiChanged() {

@@ -5,6 +5,7 @@
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "base/WinApi.h"
+#include "base/Words.h"
 
 #include <shlobj.h>
 
@@ -28,13 +29,15 @@ EFileError::EFileError(const std::string& message, std::wstring path, unsigned l
     : Exception(message), path_(std::move(path)), error_(error) {}
 
 EFOpenError::EFOpenError(const std::wstring& path, unsigned long error)
-    : EFileError(Message("Cannot open file " + WideToWtf8(path), error), path, error) {}
+    : EFileError(Message(Format(TWord::CannotOpenFile, {WideToWtf8(path)}), error), path, error) {}
 
 EFCreateError::EFCreateError(const std::wstring& path, unsigned long error)
-    : EFileError(Message("Cannot create file " + WideToWtf8(path), error), path, error) {}
+    : EFileError(Message(Format(TWord::CannotCreateFile, {WideToWtf8(path)}), error), path, error) {
+}
 
 EStreamError::EStreamError(const char* what, const std::wstring& path, unsigned long error)
-    : EFileError(Message(std::string(what) + " in " + WideToWtf8(path), error), path, error) {}
+    : EFileError(Message(Format(TWord::StreamErrorIn, {what, WideToWtf8(path)}), error), path,
+                 error) {}
 
 std::string SystemErrorText(unsigned long error) {
     wchar_t* text = nullptr;
@@ -299,7 +302,7 @@ std::string ReadWholeFile(const std::wstring& path) {
     if (!WithRetries([&] { return ReadAll(file.Get(), bytes, error); },
                      [&] { return WorthAnotherTry(RefusalOf(path, error, false)); },
                      PauseBetweenTries))
-        throw EStreamError("Stream read error", path, error);
+        throw EStreamError(Word(TWord::StreamReadError), path, error);
     return bytes;
 }
 
@@ -480,7 +483,7 @@ public:
             !WriteAll(file_.Get(), tail) || !FlushFileBuffers(file_.Get())) {
             error = GetLastError();
             Remove();
-            throw EStreamError("Stream write error", path_, error);
+            throw EStreamError(Word(TWord::StreamWriteError), path_, error);
         }
     }
     ~TRewriteJournal() = default;
@@ -517,7 +520,7 @@ void WriteInPlace(const std::wstring& path, std::string_view bytes, const TWriti
         throw EFCreateError(path, error);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
-        throw EStreamError("Stream write error", path, GetLastError());
+        throw EStreamError(Word(TWord::StreamWriteError), path, GetLastError());
     TRewriteJournal journal(path, IdentityOf(file.Get()), bytes);
     LARGE_INTEGER final{};
     final.QuadPart = static_cast<LONGLONG>(bytes.size());
@@ -534,7 +537,7 @@ void WriteInPlace(const std::wstring& path, std::string_view bytes, const TWriti
             SetEndOfFile(file.Get());
             FlushFileBuffers(file.Get());
             journal.Remove();
-            throw EStreamError("Stream write error", path, error);
+            throw EStreamError(Word(TWord::StreamWriteError), path, error);
         }
     }
     const LARGE_INTEGER start{};
@@ -547,7 +550,7 @@ void WriteInPlace(const std::wstring& path, std::string_view bytes, const TWriti
         error = GetLastError();
     }
     if (!written)
-        throw EStreamError("Stream write error", path, error); // the journal finishes it
+        throw EStreamError(Word(TWord::StreamWriteError), path, error); // the journal finishes it
     journal.Remove();
 }
 
@@ -613,7 +616,7 @@ void WriteFileAtomically(const std::wstring& path, std::string_view bytes) {
     }
     if (error != 0) {
         DeleteFileW(tempPath.c_str());
-        throw EStreamError("Stream write error", path, error);
+        throw EStreamError(Word(TWord::StreamWriteError), path, error);
     }
     // A program that holds the old file for a moment (without letting others
     // delete it) makes the replacement fail until it lets go.

@@ -1,11 +1,10 @@
 #include "control/ControlRules.h"
 
+#include "base/Words.h"
+
 namespace {
-const char kTitlePrefix[] = "Tavimor ";
-const char kCreditSuffix[] = " \xC2\xA9 Kelvara";
-const char kSomethingToSeeTip[] = "něco se nepodařilo, otevřete okno";
 std::string HotKeyTaken(const char* name) {
-    return std::string("Klávesová zkratka ") + name + " je již používána jinou aplikací";
+    return Format(TWord::HotKeyTaken, {name});
 }
 } // namespace
 
@@ -26,12 +25,12 @@ std::string NoHotKeyMessage() {
 std::string TrayNote(TTrayKey key, bool somethingToSee) {
     std::string note = TrayKeyNote(key);
     if (somethingToSee)
-        note += std::string("; ") + kSomethingToSeeTip;
+        note += std::string("; ") + Word(TWord::SomethingToSee);
     return note;
 }
 
 std::string WindowTitle(const std::string& version) {
-    return kTitlePrefix + version + kCreditSuffix;
+    return Word(TWord::TitlePrefix) + version + Word(TWord::CreditSuffix);
 }
 
 TTrayAction TrayActionOf(unsigned event, bool version4) {

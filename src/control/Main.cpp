@@ -1,8 +1,10 @@
 #include "control/Main.h"
 
+#include "base/ControlIds.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "base/TextEncoding.h"
+#include "base/Words.h"
 #include "ui/Application.h"
 #include "ui/Graphics.h"
 
@@ -30,8 +32,8 @@ static_assert(kTraySelect == NIN_SELECT && kTrayKeySelect == NIN_KEYSELECT &&
               kTrayContextMenu == WM_CONTEXTMENU && kTrayLeftDown == WM_LBUTTONDOWN &&
               kTrayRightDown == WM_RBUTTONDOWN);
 // The icon's menu: the default first, as every notification menu has it.
-const char kShowItem[] = "&Zobrazit";
-const char kNothingChosen[] = "Není vybrána žádná afirmace!";
+const char* const kShowItem = Word(TWord::ShowItem);
+const char* const kNothingChosen = Word(TWord::NothingChosen);
 
 const ui::TFormSpec kFrame{
     L"TfmMain",
@@ -46,32 +48,33 @@ const ui::TFormSpec kFrame{
 };
 
 // The bottom strip with the three buttons; the pages fill the rest.
-const ui::TControlSpec kPanel2{0, 220, 281, 41, ""};
-const ui::TControlSpec kPageControl{0, 0, 281, 220, ""};
-const ui::TControlSpec kStart{10, 10, 75, 25, "&Start"};
-const ui::TControlSpec kStop{86, 10, 75, 25, "Sto&p"};
-const ui::TControlSpec kExit{163, 10, 89, 25, "E&xit"};
-// "Font". The button and the flash field stand a little wider and further
+const ui::TControlSpec kPanel2{0, 220, 281, 41, "", idButtonStrip};
+const ui::TControlSpec kPageControl{0, 0, 281, 220, "", idMainPages};
+const ui::TControlSpec kStart{10, 10, 75, 25, Word(TWord::Start), idStart};
+const ui::TControlSpec kStop{86, 10, 75, 25, Word(TWord::Stop), idStop};
+const ui::TControlSpec kExit{163, 10, 89, 25, Word(TWord::Exit), idExit};
+// The font page. The button and the flash field stand a little wider and further
 // right than the classic bitmap face needed: the scalable dialog face that
 // draws every Czech letter on every system runs a few pixels longer.
-const ui::TControlSpec kFont{10, 23, 85, 25, "Změnit font ..."};
-const ui::TControlSpec kPanel1{8, 56, 249, 41, ""};
-const ui::TControlSpec kTestLabel{1, 1, 247, 39, "Text afirmace"}; // the panel inside its bevel
-// "Pozice"
-const ui::TControlSpec kPosition{8, 8, 185, 89, "Zobrazit afirmaci"};
-const ui::TControlSpec kSetPosition{8, 104, 185, 25, "Nastavit pozici afirmace"};
-// "Časový interval"
-const ui::TControlSpec kLabel1{7, 13, 0, 0, "Interval v sekundách"}; // sized to its text
-const ui::TControlSpec kInterval{120, 8, 41, 22, ""};
-const ui::TControlSpec kLabel2{7, 55, 0, 0, "Doba bliknutí v milisekundách"};
-const ui::TControlSpec kFlash{166, 50, 49, 22, ""};
-// "Afirmace"
-const ui::TControlSpec kList{8, 16, 169, 25, "Vybrat seznam ..."};
-const ui::TControlSpec kSelect{8, 48, 169, 49, "Vybírat afirmace "};
-// "Způsob zobrazeni"
-const ui::TControlSpec kMethod{8, 2, 241, 47, "Metoda"};
-const ui::TControlSpec kLabel3{9, 56, 0, 0, "Průhlednost"};
-const ui::TControlSpec kOpacity{3, 75, 255, 30, ""};
+const ui::TControlSpec kFont{10, 23, 85, 25, Word(TWord::ChangeFont), idChangeFont};
+const ui::TControlSpec kPanel1{8, 56, 249, 41, "", idSamplePanel};
+// The sample fills the panel inside its bevel.
+const ui::TControlSpec kTestLabel{1, 1, 247, 39, Word(TWord::SampleText), idSampleText};
+// The position page.
+const ui::TControlSpec kPosition{8, 8, 185, 89, Word(TWord::PositionGroup), idPosition};
+const ui::TControlSpec kSetPosition{8, 104, 185, 25, Word(TWord::SetPosition), idSetPosition};
+// The interval page; a label is sized to its text.
+const ui::TControlSpec kLabel1{7, 13, 0, 0, Word(TWord::IntervalLabel), idIntervalLabel};
+const ui::TControlSpec kInterval{120, 8, 41, 22, "", idInterval};
+const ui::TControlSpec kLabel2{7, 55, 0, 0, Word(TWord::FlashLabel), idFlashLabel};
+const ui::TControlSpec kFlash{166, 50, 49, 22, "", idFlash};
+// The list page.
+const ui::TControlSpec kList{8, 16, 169, 25, Word(TWord::ChooseList), idChooseList};
+const ui::TControlSpec kSelect{8, 48, 169, 49, Word(TWord::SelectGroup), idSelect};
+// The method page.
+const ui::TControlSpec kMethod{8, 2, 241, 47, Word(TWord::MethodGroup), idMethod};
+const ui::TControlSpec kLabel3{9, 56, 0, 0, Word(TWord::OpacityLabel), idOpacityLabel};
+const ui::TControlSpec kOpacity{3, 75, 255, 30, "", idOpacity};
 } // namespace
 
 UINT ShowControlWindowMessage() {
@@ -82,7 +85,7 @@ UINT ShowControlWindowMessage() {
 TfmMain::TfmMain()
     : TForm(kFrame), TrayRetry(*this), TrayIcon(kTrayIconId, kTrayMessage, TrayRetry),
       saveTimer_(*this) {
-    aExit = {"E&xit", 0, [this] { aExitExecute(); }};
+    aExit = {Word(TWord::Exit), 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
 
@@ -93,11 +96,11 @@ void TfmMain::Connect(TControlPanel& panel, std::function<void()> checkOtherLayo
 
 void TfmMain::CreateControls() {
     PageControl.Create(*this, kPageControl,
-                       {{&TabSheet1, "Font"},
-                        {&TabSheet2, "Pozice"},
-                        {&TabSheet3, "Časový interval"},
-                        {&TabSheet4, "Afirmace"},
-                        {&TabSheet5, "Způsob zobrazeni"}},
+                       {{&TabSheet1, Word(TWord::PageFont), idFontPage},
+                        {&TabSheet2, Word(TWord::PagePosition), idPositionPage},
+                        {&TabSheet3, Word(TWord::PageInterval), idIntervalPage},
+                        {&TabSheet4, Word(TWord::PageList), idListPage},
+                        {&TabSheet5, Word(TWord::PageMethod), idMethodPage}},
                        1);
     Panel2.Create(*this, kPanel2, false);
 
@@ -132,14 +135,18 @@ void TfmMain::CreateControls() {
 
     // The controls of the settings, each where its page has it; a radio
     // group's items in the order of the setting's values.
-    rgPosition.Create(TabSheet2, kPosition,
-                      {"nad kurzor myši", "do středu obrazovky", "podle nastavení"}, -1);
+    rgPosition.Create(
+        TabSheet2, kPosition,
+        {Word(TWord::PositionAtCursor), Word(TWord::PositionCentre), Word(TWord::PositionStored)},
+        -1);
     Label1.Create(TabSheet3, kLabel1);
     SpinOf(seInterval, TabSheet3, kInterval, TSetting::Interval);
     Label2.Create(TabSheet3, kLabel2);
     SpinOf(seFlash, TabSheet3, kFlash, TSetting::Flash);
-    rgAffirmationSelect.Create(TabSheet4, kSelect, {"Sekvenčně", "Náhodně"}, -1);
-    rgMethod.Create(TabSheet5, kMethod, {"Blikání", "Permanentní průhledné"}, 0);
+    rgAffirmationSelect.Create(TabSheet4, kSelect,
+                               {Word(TWord::SelectSequential), Word(TWord::SelectRandom)}, -1);
+    rgMethod.Create(TabSheet5, kMethod, {Word(TWord::MethodFlash), Word(TWord::MethodPermanent)},
+                    0);
     Label3.Create(TabSheet5, kLabel3);
     const TSettingRow& opacity = SettingRow(TSetting::Opacity);
     trackOpacity.Create(TabSheet5, kOpacity, opacity.min, opacity.max, 1);
@@ -313,7 +320,8 @@ void TfmMain::EnablePlacement(bool enabled) {
 }
 
 void TfmMain::WarnNothingChosen() {
-    ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen), L"Warning",
+    ui::Application->ShowMessageBox(base::Utf8ToWide(kNothingChosen),
+                                    base::Utf8ToWide(Word(TWord::WarningCaption)),
                                     MB_OK | MB_ICONWARNING);
 }
 

@@ -3,6 +3,8 @@
 // its window back, or that there is none. The key's note is what a user needs
 // from the tip, so a long title is cut and the note never is.
 
+#include "base/Words.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -13,13 +15,13 @@ enum class TTrayKey { WinSpace, WinAltSpace, None };
 inline const char* TrayKeyNote(TTrayKey key) {
     switch (key) {
     case TTrayKey::WinSpace:
-        return "Win+Mezern\xC3\xADk";
+        return Word(TWord::TrayKeyWinSpace);
     case TTrayKey::WinAltSpace:
-        return "Win+Alt+Mezern\xC3\xADk";
+        return Word(TWord::TrayKeyWinAltSpace);
     case TTrayKey::None:
         break;
     }
-    return "bez kl\xC3\xA1vesov\xC3\xA9 zkratky";
+    return Word(TWord::TrayKeyNone);
 }
 
 // "<title> (<note>)" in at most `room` UTF-16 units (the record's tip field

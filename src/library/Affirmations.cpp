@@ -1,7 +1,10 @@
 #include "library/Affirmations.h"
 
+#include "base/ControlIds.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
+#include "base/Words.h"
+#include "library/CategoryFiles.h"
 #include "ui/Application.h"
 
 #include <optional>
@@ -12,7 +15,7 @@ TfmAffirmations* fmAffirmations = nullptr;
 namespace {
 const ui::TFormSpec kFrame{
     L"TfmAffirmations",
-    "Seznam afirmací",
+    Word(TWord::ListTitle),
     WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
     WS_EX_CONTROLPARENT,
     365,
@@ -31,9 +34,10 @@ constexpr int kButtonStrip = 45;
 constexpr int kButtonPanel = 104;
 constexpr int kItemHeight = 13;
 // The tab order is the order of creation: the button, the affirmations, the categories.
-const ui::TControlSpec kButton{0, 0, 75, 25, "Zavřít"};
-const ui::TControlSpec kLabel1{9, 4, 150, 13, "Kategorie afirmací"};
-const ui::TControlSpec kLabel2{13, kCategoryStrip + 14, 150, 13, "Afirmace"};
+const ui::TControlSpec kButton{0, 0, 75, 25, Word(TWord::Close), idClose};
+const ui::TControlSpec kLabel1{9, 4, 150, 13, Word(TWord::CategoriesLabel), idCategoriesLabel};
+const ui::TControlSpec kLabel2{13, kCategoryStrip + 14,       150,
+                               13, Word(TWord::EntriesLabel), idEntriesLabel};
 } // namespace
 
 TfmAffirmations::TfmAffirmations(TLibrary& library) : TForm(kFrame), library_(library) {}
@@ -46,8 +50,8 @@ void TfmAffirmations::DialogKey(ui::TDialogKey) {
 void TfmAffirmations::CreateControls() {
     Button1.Create(*this, kButton, true);
     Button1.OnClick = [this] { Close(); };
-    lbAffirmations.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
-    lbCategories.Create(*this, {0, 0, 10, 10, ""}, kItemHeight);
+    lbAffirmations.Create(*this, {0, 0, 10, 10, "", idEntries}, kItemHeight);
+    lbCategories.Create(*this, {0, 0, 10, 10, "", idCategories}, kItemHeight);
     lbCategories.OnClick = [this] { lbCategoriesClick(); };
     lbCategories.SetModel(&library_.Categories());
     lbAffirmations.SetModel(&library_.Entries());

@@ -1,14 +1,12 @@
 #include "library/Hashes.h"
 
-namespace {
-const char kEmptyKey[] = "Key cannot be an empty string";
-}
+#include "base/Words.h"
 
 THash::THash() : Buckets(static_cast<std::size_t>(1 << 7)) {}
 
 std::uint32_t THash::HashKey(std::string_view key) {
     if (key.empty())
-        throw EHashInvalidKeyError(kEmptyKey);
+        throw EHashInvalidKeyError(Word(TWord::EmptyKey));
     std::uint32_t h = 0x12345670u;
     for (unsigned char c : key) {
         h = (h << 4) + c;
@@ -83,7 +81,7 @@ void TObjectHash::Store(const TFound& at, std::string_view key, TObject* object)
 TObject* TObjectHash::GetItem(std::string_view key) const {
     const TFound at = FindKey(key);
     if (!at.found)
-        throw EHashFindError("Key \"" + std::string(key) + "\" not found");
+        throw EHashFindError(Format(TWord::KeyNotFound, {key}));
     return Objects[static_cast<std::size_t>(
         Buckets[static_cast<std::size_t>(at.bucket)][at.position].ItemIndex)];
 }

@@ -1,5 +1,7 @@
 #include "library/Library.h"
 
+#include "base/Words.h"
+
 #include <memory>
 #include <set>
 
@@ -55,7 +57,7 @@ bool SameBytes(const TEntryList& list, const std::string& bytes) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "„" + std::string(text) + "“";
+    return Format(TWord::Quoted, {text});
 }
 
 // The texts of changes that found no entry, a few of them by name.
@@ -65,7 +67,7 @@ std::string LostTexts(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < texts.size() && i < kNamed; ++i)
         out += (i ? ", " : "") + Quoted(texts[i]);
     if (texts.size() > kNamed)
-        out += " a " + std::to_string(texts.size() - kNamed) + " dalších";
+        out += Format(TWord::AndMore, {std::to_string(texts.size() - kNamed)});
     return out;
 }
 } // namespace
@@ -144,8 +146,7 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
         bytes = store.Read(name);
     } catch (const ECategoryGone&) {
         // Never created again: the user or another program removed it.
-        lines.push_back("Kategorie " + Quoted(name) +
-                        " už ve složce není, změny jejích zaškrtnutí nebyly uloženy.");
+        lines.push_back(Format(TWord::CategoryGone, {Quoted(name)}));
         changes = {};
         return;
     } catch (const Exception& e) {
@@ -170,9 +171,7 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
         checked = parsed.Checked;
     }
     if (list->ReadInPart) {
-        lines.push_back("Kategorie " + Quoted(name) +
-                        " se dá přečíst jen zčásti, "
-                        "proto se do ní nezapisuje; změny jejích zaškrtnutí nebyly uloženy.");
+        lines.push_back(Format(TWord::CategoryReadInPart, {Quoted(name)}));
         changes = {};
     } else {
         const std::vector<TEntryKey> lost = Apply(changes, *list, checked);
@@ -183,11 +182,8 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
                 // Told once; the rest of the changes stay.
                 changes.Entries.erase(key);
             }
-            lines.push_back("Kategorii " + Quoted(name) +
-                            " mezitím změnil jiný program a už v "
-                            "ní nejsou afirmace, jejichž zaškrtnutí "
-                            "jste změnili: " +
-                            LostTexts(texts) + ". Tyto změny nebyly uloženy.");
+            lines.push_back(
+                Format(TWord::CategoryChangedMeanwhile, {Quoted(name), LostTexts(texts)}));
         }
         // Checks as on disk: no write, no new time stamp for backup and sync
         // tools to pick up.
@@ -246,12 +242,7 @@ std::string TLibrary::NewLockedNotice() {
             names += (names.empty() ? "" : ", ") + Quoted(category.Name);
     if (names.empty())
         return {};
-    return "Tyto kategorie se daly přečíst jen zčásti "
-           "(text obsahuje znak NUL nebo soubor UTF-16 má lichý počet "
-           "bajtů): " +
-           names +
-           ". Jejich zaškrtnutí nelze měnit, protože zápis by "
-           "zničil zbytek souboru.";
+    return Format(TWord::CategoriesReadInPart, {names});
 }
 
 const TAffirmationList& TLibrary::ActiveList() {

@@ -2,6 +2,7 @@
 
 #include "base/Paths.h"
 #include "base/TextEncoding.h"
+#include "base/Words.h"
 #include "settings/ObjectForms.h"
 #include "settings/OptionsFile.h"
 
@@ -119,8 +120,7 @@ void TOptions::SaveChanges() {
     } catch (const EStoreUnreadable& e) {
         if (!changed)
             return; // nothing of this run's to keep
-        throw ESettingsNotStored("Nastavení nelze uložit: " + StoreName() + " nelze přečíst (" +
-                                 e.what() + "). Změny nastavení nebyly uloženy");
+        throw ESettingsNotStored(Format(TWord::SettingsNotStored, {StoreName(), e.what()}));
     }
     std::string bytes;
     if (found == TFound::Read) {

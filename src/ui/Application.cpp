@@ -2,6 +2,7 @@
 
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
+#include "base/Words.h"
 #include "ui/AppText.h"
 
 #include <optional>
@@ -142,7 +143,7 @@ void TApplication::HandlerFailed(std::exception_ptr error) noexcept {
     } catch (const std::exception& e) {
         ShowException(e);
     } catch (...) {
-        ShowErrorText(L"Unknown error.");
+        ShowErrorText(Utf8ToWide(Word(TWord::UnknownError)));
     }
 }
 

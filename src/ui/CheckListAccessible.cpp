@@ -1,5 +1,7 @@
 #include "ui/CheckListAccessible.h"
 
+#include "base/Words.h"
+
 #include <oleacc.h>
 
 #include <string>
@@ -456,7 +458,10 @@ void TCheckListAccess::StateChanged(HWND list, int index) {
 }
 
 const wchar_t* TCheckListAccess::DefaultAction(bool checked) {
-    return checked ? L"Zru\u0161it za\u0161krtnut\u00ED" : L"Za\u0161krtnout";
+    // Asked for again and again by the tools, and handed out as a pointer.
+    static const std::wstring check = Utf8ToWide(Word(TWord::Check));
+    static const std::wstring uncheck = Utf8ToWide(Word(TWord::Uncheck));
+    return checked ? uncheck.c_str() : check.c_str();
 }
 
 } // namespace ui

@@ -35,7 +35,7 @@ LRESULT TControl::DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 void TControl::CreateChild(TWinParent& parent, const wchar_t* windowClass, DWORD style,
                            const TControlSpec& spec, DWORD exStyle) {
-    const int id = parent.NextControlId();
+    const int id = spec.id ? spec.id : parent.NextControlId();
     HWND hwnd = CreateWindowExW(
         exStyle, windowClass, Utf8ToWide(spec.text ? spec.text : "").c_str(),
         WS_CHILD | WS_VISIBLE | style, Scaled(spec.left), Scaled(spec.top), Scaled(spec.width),

@@ -26,6 +26,9 @@ protected:
 struct TControlSpec {
     int left, top, width, height;
     const char* text; // UTF-8
+    // The control's id from the program's table (base/ControlIds.h); 0 has
+    // the parent hand out one of the unnamed ids.
+    int id = 0;
 };
 
 class TControl : public TWindowTarget {

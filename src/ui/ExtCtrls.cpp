@@ -99,10 +99,10 @@ void TPageControl::Create(TWinParent& parent, const TControlSpec& spec,
     RECT area;
     GetClientRect(Handle(), &area);
     SendMessageW(Handle(), TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&area));
-    for (TTabSheet* sheet : pages_) {
-        sheet->CreateContainer(*this, {0, 0, 0, 0, ""});
+    for (const TPageSpec& page : pages) {
+        page.sheet->CreateContainer(*this, {0, 0, 0, 0, "", page.id});
         // The room is in the screen's pixels already.
-        MoveWindow(sheet->Handle(), area.left, area.top, area.right - area.left,
+        MoveWindow(page.sheet->Handle(), area.left, area.top, area.right - area.left,
                    area.bottom - area.top, FALSE);
     }
     SendMessageW(Handle(), TCM_SETCURSEL, activePage, 0);
@@ -168,7 +168,7 @@ void TRadioGroup::Create(TWinParent& parent, const TControlSpec& spec,
     caption_ = Utf8ToWide(spec.text ? spec.text : "");
     // The window carries the caption too, for whoever reads it; the group
     // draws it itself.
-    CreateContainer(parent, {spec.left, spec.top, spec.width, spec.height, spec.text});
+    CreateContainer(parent, {spec.left, spec.top, spec.width, spec.height, spec.text, spec.id});
     // The buttons share the room below the caption in equal rows.
     const int count = static_cast<int>(items.size());
     const int text = TextHeight(Handle(), ParentFont());
@@ -178,13 +178,14 @@ void TRadioGroup::Create(TWinParent& parent, const TControlSpec& spec,
     const int top = text + 1 + (count ? room % count : 0) / 2;
     int row = 0;
     for (const char* item : items) {
+        // A named group's buttons are named after it, one after the other.
+        const int id = spec.id ? spec.id + 1 + row : NextControlId();
         const DWORD style =
             WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON | (row == 0 ? WS_GROUP | WS_TABSTOP : 0);
-        HWND button =
-            CreateWindowExW(0, L"BUTTON", Utf8ToWide(item).c_str(), style, Scaled(8),
-                            top + row * rowHeight, width - Scaled(10), rowHeight, Handle(),
-                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(NextControlId())),
-                            GetModuleHandleW(nullptr), nullptr);
+        HWND button = CreateWindowExW(0, L"BUTTON", Utf8ToWide(item).c_str(), style, Scaled(8),
+                                      top + row * rowHeight, width - Scaled(10), rowHeight,
+                                      Handle(), reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                      GetModuleHandleW(nullptr), nullptr);
         Claim(button);
         SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(ParentFont()), FALSE);
         buttons_.push_back(button);
@@ -258,7 +259,8 @@ void TSpinEdit::Create(TWinParent& parent, const TControlSpec& spec, TSpinRange 
     range_ = range;
     const std::string initial = std::to_string(value);
     CreateChild(parent, L"EDIT", WS_TABSTOP | ES_AUTOHSCROLL,
-                {spec.left, spec.top, spec.width, spec.height, initial.c_str()}, WS_EX_CLIENTEDGE);
+                {spec.left, spec.top, spec.width, spec.height, initial.c_str(), spec.id},
+                WS_EX_CLIENTEDGE);
     wchar_t separator[4] = L".";
     GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, 4);
     decimalSeparator_ = separator[0];

@@ -48,6 +48,7 @@ class TTabSheet : public TContainer {
 struct TPageSpec {
     TTabSheet* sheet;
     const char* caption; // UTF-8
+    int id = 0;          // the sheet's, as TControlSpec::id
 };
 
 // Tabs that wrap onto more rows when they do not fit, each with its sheet; the

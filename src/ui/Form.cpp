@@ -140,7 +140,7 @@ void TForm::Destroy() {
 }
 
 int TForm::NextControlId() {
-    if (nextControlId_ >= kFirstMenuCommand)
+    if (nextControlId_ >= kFirstControlId)
         throw Exception("Too many controls");
     return nextControlId_++;
 }

@@ -2,6 +2,7 @@
 // A top-level window that owns its HWND and its controls and hands each message
 // to a member function.
 
+#include "base/ControlIds.h"
 #include "ui/Controls.h"
 #include "ui/Dispatch.h"
 #include "ui/Timer.h"
@@ -19,9 +20,10 @@ enum class TCloseAction { caNone, caHide };
 // a command with the id IDOK or IDCANCEL and no control behind it.
 enum class TDialogKey { dkEnter, dkEscape };
 
-// Commands of our menus start here, above every control id a form hands out,
-// so that no menu item is ever taken for a dialog key or a control.
+// Commands of our menus start here, above every control id (named or handed
+// out), so that no menu item is ever taken for a dialog key or a control.
 inline constexpr WORD kFirstMenuCommand = 0x8000;
+static_assert(kLastControlId < kFirstMenuCommand);
 
 // The window's frame, place and caption, given as data by each form.
 struct TFormSpec {
@@ -164,7 +166,7 @@ private:
     int layoutDpi_ = 96;
     std::map<UINT_PTR, TTimer*> timers_;
     UINT_PTR nextTimerId_ = 1;
-    int nextControlId_ = 100;
+    int nextControlId_ = kFirstUnnamedControlId;
     HWND cameFrom_ = nullptr;  // the foreground window when the form was last shown
     HWND lastFocus_ = nullptr; // the focused control when the form was last active
     void RestoreFocus();

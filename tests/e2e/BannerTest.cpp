@@ -222,7 +222,7 @@ TEST(BannerTest, HandPlacementDragsVerticallyThenHorizontallyAndOkHides) {
     ASSERT_TRUE(run.banner);
     run.Send(kPlace);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
-    HWND ok = Child(run.banner, L"OK");
+    HWND ok = Control(run.banner, idBannerOk);
     ASSERT_TRUE(ok && Visible(ok));
     EXPECT_TRUE(Visible(run.program->Find(L"TApplication")))
         << "placement is a window of the user's";
@@ -289,7 +289,7 @@ TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
     }
     ASSERT_EQ(GetForegroundWindow(), user.Handle());
     run.Send(kStart);
-    EXPECT_FALSE(Visible(Child(run.banner, L"OK")));
+    EXPECT_FALSE(Visible(Control(run.banner, idBannerOk)));
     EXPECT_TRUE(GetWindowLongPtrW(run.banner, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
     bool buttonSeen = false;
     for (int i = 0; i < 40; ++i) {
@@ -446,7 +446,7 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
                   run.Count(events::kCaptureExclusionRefused, box),
               1u)
         << "the capture exclusion is asked for";
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }, 10000));
     const std::vector<std::string> events = box.Lifecycle();
     const auto first = std::find_if(events.begin(), events.end(), [](const std::string& e) {
@@ -456,7 +456,7 @@ TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
         << "three ticks without a text, then the show takes up";
     run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -607,7 +607,7 @@ TEST(BannerTest, HandPlacementMovesByTheArrowKeys) {
     ASSERT_TRUE(run.banner);
     run.Send(kPlace);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
-    HWND ok = Child(run.banner, L"OK");
+    HWND ok = Control(run.banner, idBannerOk);
     ASSERT_TRUE(WaitFor([&] { return FocusOf(run.banner) == ok; }, 5000));
     const struct {
         std::initializer_list<WORD> keys;
@@ -666,7 +666,7 @@ TEST(BannerTest, TheCaptureExclusionIsAskedOnlyFromBuild19041) {
                   c.asked)
             << c.build;
         EXPECT_EQ(run.Count(events::kCaptureExclusionNotAsked, box), 1 - c.asked) << c.build;
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         EXPECT_EQ(run.program.WaitExit(), 0u) << c.build;
     }
 }

@@ -20,19 +20,19 @@ TEST(ControlTest, TheRoadOfOneRun) {
     PutCategory(box, "S\xEDla.tvm", "-\r\n-Jedna\r\n-Dva\r\n-T\xF8i\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "title with the version";
+    EXPECT_EQ(Caption(run.main).rfind(WordText(TWord::TitlePrefix) + L"1.5.0.0 ", 0), 0u)
+        << "title with the version";
 
     // The list window, from the "Afirmace" page: the category and its three
     // affirmations checked by the mouse.
     HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const std::vector<HWND> boxes = Children(list, L"ListBox");
-    ASSERT_EQ(boxes.size(), 2u);
-    HWND affirmations = boxes[0], categories = boxes[1];
+    HWND affirmations = Control(list, idEntries), categories = Control(list, idCategories);
+    ASSERT_TRUE(affirmations && categories);
     ClickCheckBox(categories, 0);
     for (int i = 0; i < 3; ++i)
         ClickCheckBox(affirmations, i);
-    Click(Child(list, L"Zav\u0159\u00EDt"));
+    Click(Control(list, idClose));
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
 
     // One second between texts.
@@ -41,7 +41,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
     Type({VK_END, VK_BACK, '1'});
     EXPECT_EQ(Text(run.Spin(0)), L"1");
 
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Start hides the window";
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 3; }, 8000));
     std::vector<std::string> shown;
@@ -56,20 +56,20 @@ TEST(ControlTest, TheRoadOfOneRun) {
     // Back by the icon: Showing state.
     run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
-    EXPECT_FALSE(Enabled(run.Button(L"&Start")));
-    EXPECT_TRUE(Enabled(run.Button(L"Sto&p")));
+    EXPECT_FALSE(Enabled(run.Button(idStart)));
+    EXPECT_TRUE(Enabled(run.Button(idStop)));
     EXPECT_FALSE(Enabled(run.Tabs())) << "the pages cannot be used";
 
-    Click(run.Button(L"Sto&p"));
-    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
-    EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
+    Click(run.Button(idStop));
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(idStart)); }));
+    EXPECT_FALSE(Enabled(run.Button(idStop)));
     EXPECT_TRUE(Enabled(run.Tabs()));
     EXPECT_TRUE(Visible(run.main)) << "Stop leaves the window shown";
     const size_t afterStop = run.Count(events::kShown, box);
     Sleep(2500);
     EXPECT_EQ(run.Count(events::kShown, box), afterStop) << "no flash after Stop";
 
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     ASSERT_EQ(run.program.WaitExit(), 0u);
     EXPECT_EQ(box.ReadFile(L"Afirmace\\S\u00EDla.tvm"), "Jedna\r\nDva\r\nT\xF8i\r\n");
     EXPECT_EQ(StoredEntry("Interval"), "1");
@@ -102,7 +102,7 @@ TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
     HWND banner = run.program.Find(L"TfmBanner");
     UserWindow user;
     user.Pump(300);
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return Visible(banner) && !Visible(run.main); }));
     MouseMoveTo(450, 500);
     user.Pump(1000);
@@ -119,7 +119,7 @@ TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
     run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     // The banner stands above every window, the control window's buttons too.
-    Press(run.Button(L"E&xit"));
+    Press(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -133,13 +133,13 @@ TEST(ControlTest, StartWithNothingCheckedWarnsAndStaysIdle) {
     Chord({VK_MENU, 'S'});
     HWND warning = run.program.WaitMessageBox();
     ASSERT_TRUE(warning);
-    EXPECT_EQ(Caption(warning), L"Warning");
-    EXPECT_EQ(MessageBoxText(warning), L"Nen\u00ED vybr\u00E1na \u017E\u00E1dn\u00E1 afirmace!");
-    Press(Child(warning, L"OK"));
+    EXPECT_EQ(Caption(warning), WordText(TWord::WarningCaption));
+    EXPECT_EQ(MessageBoxText(warning), WordText(TWord::NothingChosen));
+    Press(GetDlgItem(warning, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !Visible(warning); }));
     EXPECT_TRUE(Visible(run.main));
-    EXPECT_TRUE(Enabled(run.Button(L"&Start")));
-    EXPECT_FALSE(Enabled(run.Button(L"Sto&p")));
+    EXPECT_TRUE(Enabled(run.Button(idStart)));
+    EXPECT_FALSE(Enabled(run.Button(idStop)));
     EXPECT_TRUE(Enabled(run.Tabs()));
     EXPECT_EQ(run.Count(events::kShowStarted, box), 0u);
     Click(run.Tabs());
@@ -156,19 +156,19 @@ TEST(ControlTest, ARefusedTimerIsReportedAndTheStartGoesNoFurther) {
         box.WriteFile(L"fail-events.txt", "refuse SetTimer\r\n");
         Running run(box);
         ASSERT_TRUE(run.main) << method;
-        Press(run.Button(L"&Start"));
+        Press(run.Button(idStart));
         HWND error = run.program.WaitMessageBox();
         ASSERT_TRUE(error) << method;
         EXPECT_EQ(MessageBoxText(error), L"Not enough timers available.") << method;
-        Press(Child(error, L"OK"));
+        Press(GetDlgItem(error, IDOK));
         ASSERT_TRUE(WaitFor([&] { return !Visible(error); }));
         EXPECT_TRUE(Visible(run.main)) << method << ": the window stays";
-        EXPECT_TRUE(Enabled(run.Button(L"&Start"))) << method;
-        EXPECT_FALSE(Enabled(run.Button(L"Sto&p"))) << method;
+        EXPECT_TRUE(Enabled(run.Button(idStart))) << method;
+        EXPECT_FALSE(Enabled(run.Button(idStop))) << method;
         EXPECT_TRUE(Enabled(run.Tabs())) << method;
         EXPECT_FALSE(Visible(run.program.Find(L"TfmBanner"))) << method << ": nothing shows";
         EXPECT_EQ(run.Count(events::kShown, box), 0u) << method;
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         EXPECT_EQ(run.program.WaitExit(), 0u) << method;
     }
 }
@@ -183,7 +183,7 @@ TEST(ControlTest, AnErrorAtEveryTickShowsOneBoxAtATime) {
     box.WriteFile(L"fail-events.txt", "first frame A\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    Press(run.Button(L"&Start"));
+    Press(run.Button(idStart));
     HWND error = run.program.WaitMessageBox();
     ASSERT_TRUE(error);
     EXPECT_EQ(MessageBoxText(error), L"Injected failure at first frame A.");
@@ -197,7 +197,7 @@ TEST(ControlTest, AnErrorAtEveryTickShowsOneBoxAtATime) {
     EXPECT_EQ(boxes(), 1);
     EXPECT_EQ(run.Count(events::kErrorBox, box), 1u);
     // Answered, the next failing tick shows the next box: the program runs on.
-    Press(Child(error, L"OK"));
+    Press(GetDlgItem(error, IDOK));
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kErrorBox, box) == 2; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return boxes() == 1; }, 3000));
     EXPECT_TRUE(run.program.Running());
@@ -221,8 +221,7 @@ TEST(ControlTest, StoredSettingsReachTheControlsBoundedAndComeBackStored) {
                    {"Opacity", "999"}}),
          L"300", L"5", -1, "300", "5", "-1", "0", "-4", "999"},
     };
-    const wchar_t* positions[] = {L"nad kurzor my\u0161i", L"do st\u0159edu obrazovky",
-                                  L"podle nastaven\u00ED"};
+    const int positions[] = {idPositionAtCursor, idPositionCentre, idPositionStored};
     for (const auto& c : cases) {
         SettingsKeyGuard key;
         WriteSettingsValue(REG_SZ, c.stored);
@@ -232,11 +231,11 @@ TEST(ControlTest, StoredSettingsReachTheControlsBoundedAndComeBackStored) {
         EXPECT_EQ(Text(run.Spin(0)), c.interval);
         EXPECT_EQ(Text(run.Spin(1)), c.flash);
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Checked(Child(run.main, positions[i])), i == c.checkedPosition) << i;
-        EXPECT_EQ(Enabled(run.Button(L"Nastavit pozici afirmace")), c.checkedPosition == 2);
+            EXPECT_EQ(Checked(Control(run.main, positions[i])), i == c.checkedPosition) << i;
+        EXPECT_EQ(Enabled(run.Button(idSetPosition)), c.checkedPosition == 2);
         EXPECT_FALSE(Visible(run.program.Find(L"TfmBanner")))
             << "setting the slider does not show the banner";
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         ASSERT_EQ(run.program.WaitExit(), 0u);
         EXPECT_EQ(StoredEntry("Interval"), c.interval2);
         EXPECT_EQ(StoredEntry("Flash"), c.flash2);
@@ -322,7 +321,7 @@ TEST(ControlTest, ArrowsPasteAndTwentyDigits) {
     EXPECT_EQ(Text(run.Spin(0)), L"12345678901234567890");
     Click(flash);
     EXPECT_EQ(Text(run.Spin(0)), L"12345678901234567890") << "reads as 1, which is in range";
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     ASSERT_EQ(run.program.WaitExit(), 0u);
     EXPECT_EQ(StoredEntry("Interval"), "1");
     EXPECT_EQ(StoredEntry("Flash"), "299990");
@@ -333,32 +332,32 @@ TEST(ControlTest, PagesWriteTheirChoices) {
     Sandbox box;
     Running run(box);
     ASSERT_TRUE(run.main);
-    HWND setPosition = run.Button(L"Nastavit pozici afirmace");
+    HWND setPosition = run.Button(idSetPosition);
     EXPECT_FALSE(Enabled(setPosition));
-    Click(Child(run.main, L"podle nastaven\u00ED"));
+    Click(Control(run.main, idPositionStored));
     EXPECT_TRUE(Enabled(setPosition));
-    Click(Child(run.main, L"do st\u0159edu obrazovky"));
+    Click(Control(run.main, idPositionCentre));
     EXPECT_FALSE(Enabled(setPosition));
-    Click(Child(run.main, L"podle nastaven\u00ED"));
+    Click(Control(run.main, idPositionStored));
     Click(setPosition);
     HWND banner = run.program.Find(L"TfmBanner");
     ASSERT_TRUE(WaitFor([&] { return Visible(banner); })) << "hand placement opens";
-    Press(Child(banner, L"OK"));
+    Press(Control(banner, idBannerOk));
     ASSERT_TRUE(WaitFor([&] { return !Visible(banner); }));
 
     run.ShowPage(kListPage);
-    Click(Child(run.main, L"N\u00E1hodn\u011B"));
+    Click(Control(run.main, idSelectRandom));
     run.ShowPage(kMethodPage);
-    Click(Child(run.main, L"Permanentn\u00ED pr\u016Fhledn\u00E9"));
+    Click(Control(run.main, idMethodPermanent));
 
     // The slider shows the banner at once at its new opacity.
-    HWND slider = Children(run.main, L"msctls_trackbar32").at(0);
+    HWND slider = Control(run.main, idOpacity);
     Click(slider);
     ASSERT_TRUE(WaitFor([&] { return Visible(banner); }));
     const BYTE clicked = Layered(banner).alpha;
     Type({VK_RIGHT});
     EXPECT_EQ(Layered(banner).alpha, clicked + 1);
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     ASSERT_EQ(run.program.WaitExit(), 0u);
     EXPECT_EQ(StoredEntry("Position"), "2");
     EXPECT_EQ(StoredEntry("Select"), "1");
@@ -376,7 +375,7 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     run.ShowPage(kIntervalPage);
     Click(run.Spin(0));
     Type({VK_END, VK_BACK, '2'});
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
 
     for (const HideWay& h : HideWays(run)) {
@@ -394,7 +393,7 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
     EXPECT_EQ(Text(run.Spin(0)), L"2") << "what the user left stays";
     // While the show runs, clicks on the pages and on Start change nothing.
-    for (HWND h : {run.Tabs(), run.Spin(0), run.Button(L"&Start")})
+    for (HWND h : {run.Tabs(), run.Spin(0), run.Button(idStart)})
         Click(h);
     Type({'9'});
     EXPECT_EQ(Text(run.Spin(0)), L"2");
@@ -411,20 +410,22 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
 // key that works, whatever the program is called and whichever keys another
 // program holds; a title too long gives way to the key's note.
 TEST(ControlTest, TheIconRecordAndItsTipNameTheKeyThatWorks) {
-    const std::string mezernik = "Mezern\xC3\xADk";
+    const std::string space = Word(TWord::TrayKeyWinSpace);
+    const std::string altSpace = Word(TWord::TrayKeyWinAltSpace);
+    const std::string none = Word(TWord::TrayKeyNone);
     const struct {
         std::wstring exe;
         std::vector<std::pair<UINT, UINT>> taken; // keys another program holds
         std::string tip;
     } cases[] = {
-        {L"Tavimor.exe", {}, "Tavimor (Win+" + mezernik + ")"},
-        {L"DEMO.APP.EXE", {{MOD_WIN, VK_SPACE}}, "Demo (Win+Alt+" + mezernik + ")"},
+        {L"Tavimor.exe", {}, "Tavimor (" + space + ")"},
+        {L"DEMO.APP.EXE", {{MOD_WIN, VK_SPACE}}, "Demo (" + altSpace + ")"},
         {L"\u03A9mega.exe",
          {{MOD_WIN, VK_SPACE}, {MOD_WIN | MOD_ALT, VK_SPACE}},
-         "\xCE\xA9mega (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"},
+         "\xCE\xA9mega (" + none + ")"},
         {L"q" + std::wstring(129, L'X') + L".exe",
          {},
-         "q" + std::string(127 - 16, 'x') + " (Win+" + mezernik + ")"},
+         "q" + std::string(127 - 16, 'x') + " (" + space + ")"},
     };
     for (const auto& c : cases) {
         const std::string which = WideToWtf8(c.exe);
@@ -439,7 +440,7 @@ TEST(ControlTest, TheIconRecordAndItsTipNameTheKeyThatWorks) {
             // The box that no key could be had; the tip says it as well.
             HWND message = run.program.WaitMessageBox();
             ASSERT_TRUE(message) << which;
-            Press(Child(message, L"OK"));
+            Press(GetDlgItem(message, IDOK));
             ASSERT_TRUE(WaitFor([&] { return !Visible(message); })) << which;
         }
         EXPECT_EQ(run.Count(events::kTrayIconRecord + std::to_string(sizeof(NOTIFYICONDATAW)) +
@@ -534,17 +535,15 @@ TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     ASSERT_TRUE(message);
     EXPECT_EQ(Caption(message), L"Tavimor");
     EXPECT_EQ(MessageBoxText(message),
-              L"Kl\u00E1vesov\u00E1 zkratka WIN+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
-              L"jinou aplikac\u00ED\n"
-              L"Kl\u00E1vesov\u00E1 zkratka WIN+ALT+SPACE je ji\u017E pou\u017E\u00EDv\u00E1na "
-              L"jinou aplikac\u00ED");
+              base::Utf8ToWide(Format(TWord::HotKeyTaken, {"WIN+SPACE"}) + "\n" +
+                               Format(TWord::HotKeyTaken, {"WIN+ALT+SPACE"})));
     for (HWND s : Children(message, L"Static"))
         if ((GetWindowLongPtrW(s, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
             EXPECT_EQ(SendMessageW(s, STM_GETICON, 0, 0), 0) << "no icon";
         }
-    Press(Child(message, L"OK"));
+    Press(GetDlgItem(message, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !Visible(message); }));
-    EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0", 0), 0u);
+    EXPECT_EQ(Caption(run.main).rfind(WordText(TWord::TitlePrefix) + L"1.5.0.0", 0), 0u);
     EXPECT_EQ(Text(run.Spin(0)), L"9") << "the settings still reach the window";
 
     // The icon still brings the window back, and nothing asks again.
@@ -559,7 +558,7 @@ TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     EXPECT_EQ(run.Count(events::kHotKey, box), 0u);
     UnregisterHotKey(nullptr, 7);
     UnregisterHotKey(nullptr, 8);
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -576,7 +575,9 @@ TEST(ControlTest, WinAltSpaceStandsInWhereWinSpaceIsTaken) {
     HWND box1 = run.program.Find(L"#32770");
     EXPECT_FALSE(box1 && Visible(box1)) << "no box";
     EXPECT_FALSE(RegisterHotKey(nullptr, 9, MOD_WIN | MOD_ALT, VK_SPACE)) << "held by the program";
-    EXPECT_EQ(run.Count("tray tip Tavimor (Win+Alt+Mezern\xC3\xADk)", box), 1u)
+    EXPECT_EQ(
+        run.Count("tray tip Tavimor (" + std::string(Word(TWord::TrayKeyWinAltSpace)) + ")", box),
+        1u)
         << "the icon's tip tells which key works";
 
     PostMessageW(run.main, WM_CLOSE, 0, 0);
@@ -586,7 +587,7 @@ TEST(ControlTest, WinAltSpaceStandsInWhereWinSpaceIsTaken) {
     Chord({VK_LWIN, VK_MENU, VK_SPACE});
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
     UnregisterHotKey(nullptr, 7);
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
     EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_WIN | MOD_ALT, VK_SPACE)) << "released at the end";
     UnregisterHotKey(nullptr, 9);
@@ -606,7 +607,7 @@ TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
     EXPECT_FALSE(RegisterHotKey(nullptr, 9, MOD_WIN, VK_SPACE)) << "held by the program";
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
     EXPECT_TRUE(RegisterHotKey(nullptr, 9, MOD_WIN, VK_SPACE)) << "released at the end";
     UnregisterHotKey(nullptr, 9);
@@ -619,7 +620,7 @@ TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
     Running run(box);
     ASSERT_TRUE(run.main);
     run.ShowPage(kFontPage);
-    Click(run.Button(L"Zm\u011Bnit font ..."));
+    Click(run.Button(idChangeFont));
     HWND dialog = run.program.WaitMessageBox();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), run.main);
@@ -641,11 +642,11 @@ TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
     Press(GetDlgItem(dialog, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
 
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }));
     run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     ASSERT_EQ(run.program.WaitExit(), 0u);
     EXPECT_EQ(StoredEntry("BannerFont.Height"), "-13");
 }
@@ -654,11 +655,11 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
     const struct {
         const char* what;
         Page page;
-        const wchar_t* button;
+        int button;
         const wchar_t* windowClass;
     } cases[] = {
-        {"list window", kListPage, L"Vybrat seznam ...", L"TfmAffirmations"},
-        {"font dialog", kFontPage, L"Zm\u011Bnit font ...", L"#32770"},
+        {"list window", kListPage, idChooseList, L"TfmAffirmations"},
+        {"font dialog", kFontPage, idChangeFont, L"#32770"},
     };
     for (const auto& c : cases) {
         SettingsKeyGuard key;

@@ -32,10 +32,11 @@ struct Running {
         : program(box.InstallProgram(exe)) {
         main = program.WaitVisible(L"TfmMain");
         if (main)
-            WaitFor([&] { return Caption(main).rfind(L"Tavimor ", 0) == 0; }, 5000);
-        tabs = main ? Children(main, L"SysTabControl32") : std::vector<HWND>{};
+            WaitFor([&] { return Caption(main).rfind(WordText(TWord::TitlePrefix), 0) == 0; },
+                    5000);
+        tabs = main ? Control(main, idMainPages) : nullptr;
     }
-    HWND Tabs() const { return tabs.empty() ? nullptr : tabs.front(); }
+    HWND Tabs() const { return tabs; }
     // Clicks the tab of a page, as the user picks a page.
     void ShowPage(Page page) const {
         // The page is there once the tabs say so; a busy machine may take a
@@ -52,11 +53,15 @@ struct Running {
     // did not come up.
     HWND OpenList() const {
         ShowPage(kListPage);
-        Click(Button(L"Vybrat seznam ..."));
+        Click(Button(idChooseList));
         return program.WaitVisible(L"TfmAffirmations");
     }
-    HWND Spin(int index) const { return Children(main, L"Edit").at(static_cast<size_t>(index)); }
-    HWND Button(const std::wstring& text) const { return Child(main, text); }
+    // The page's fields in their order: the interval, then the flash.
+    HWND Spin(int index) const {
+        const int ids[] = {idInterval, idFlash};
+        return Control(main, ids[index]);
+    }
+    HWND Button(int id) const { return Control(main, id); }
     // An event of the icon as the shell sends it in the fourth version: the
     // event in the low word, the icon's id (0) in the high one, the point.
     void Tray(UINT event, POINT at = {500, 300}) const {
@@ -94,7 +99,7 @@ struct Running {
 
     Program program;
     HWND main = nullptr;
-    std::vector<HWND> tabs;
+    HWND tabs = nullptr;
     mutable POINT menuCorner{};
 };
 

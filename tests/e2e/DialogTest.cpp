@@ -47,7 +47,7 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     Running run(box);
     ASSERT_TRUE(run.main);
     // The first time: the first control of the page shown ("Pozice").
-    HWND first = Child(run.main, L"nad kurzor my\u0161i");
+    HWND first = Control(run.main, idPositionAtCursor);
     EXPECT_EQ(WaitFocus(run.main, first), first) << "at start";
 
     // Afterwards the control that had it, whichever way the window comes back.
@@ -64,17 +64,17 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
 
     // A modal window closed: the focus is back on the button that opened it.
     run.ShowPage(kListPage);
-    HWND listButton = run.Button(L"Vybrat seznam ...");
+    HWND listButton = run.Button(idChooseList);
     Click(listButton);
     HWND list = run.program.WaitVisible(L"TfmAffirmations");
     ASSERT_TRUE(list);
-    HWND categories = Children(list, L"ListBox").at(1);
+    HWND categories = Control(list, idCategories);
     EXPECT_EQ(WaitFocus(list, categories), categories) << "the list window opens on it";
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
     EXPECT_EQ(WaitFocus(run.main, listButton), listButton) << "after the list window";
     run.ShowPage(kFontPage);
-    HWND fontButton = run.Button(L"Zm\u011Bnit font ...");
+    HWND fontButton = run.Button(idChangeFont);
     Click(fontButton);
     // The first font dialog of a run loads its library and reads every face
     // of the system: on a loaded machine that takes many seconds. The wait
@@ -84,7 +84,7 @@ TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
     Press(GetDlgItem(dialog, IDCANCEL));
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(dialog) || !Visible(dialog); }));
     EXPECT_EQ(WaitFocus(run.main, fontButton), fontButton) << "after the font dialog";
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -119,9 +119,8 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     Chord({VK_CONTROL, VK_NEXT});
     Chord({VK_CONTROL, VK_NEXT});
     ASSERT_TRUE(WaitFor([&] { return page() == kPositionPage; }, 2000));
-    const HWND order[] = {Child(run.main, L"podle nastaven\u00ED"),
-                          run.Button(L"Nastavit pozici afirmace"), run.Button(L"&Start"),
-                          run.Button(L"E&xit"), run.Tabs()};
+    const HWND order[] = {Control(run.main, idPositionStored), run.Button(idSetPosition),
+                          run.Button(idStart), run.Button(idExit), run.Tabs()};
     for (HWND expected : order) {
         Type({VK_TAB});
         EXPECT_EQ(WaitFocus(run.main, expected), expected) << base::WideToAnsi(Caption(expected));
@@ -134,8 +133,8 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     // The list window reads from the top too: categories, affirmations, button.
     HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const std::vector<HWND> boxes = Children(list, L"ListBox");
-    const HWND listOrder[] = {boxes.at(1), boxes.at(0), Child(list, L"Zav\u0159\u00EDt")};
+    const HWND listOrder[] = {Control(list, idCategories), Control(list, idEntries),
+                              Control(list, idClose)};
     ASSERT_EQ(WaitFocus(list, listOrder[0]), listOrder[0]);
     Type({VK_TAB});
     EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
@@ -145,7 +144,7 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -173,7 +172,7 @@ TEST(DialogTest, TheListWindowIsNeverBuried) {
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
     EXPECT_TRUE(Enabled(run.main));
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -191,9 +190,9 @@ TEST(DialogTest, HandPlacementsOkIsFocusedAndSolid) {
         SetForegroundWindow(run.main);
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
         run.ShowPage(kPositionPage);
-        Click(run.Button(L"Nastavit pozici afirmace"));
+        Click(run.Button(idSetPosition));
         ASSERT_TRUE(WaitFor([&] { return Visible(banner); })) << key;
-        HWND ok = Child(banner, L"OK");
+        HWND ok = Control(banner, idBannerOk);
         ASSERT_EQ(WaitFocus(banner, ok), ok) << key;
         // Drawn once it stands still.
         RECT r = WindowRect(ok);
@@ -210,7 +209,7 @@ TEST(DialogTest, HandPlacementsOkIsFocusedAndSolid) {
         Type({key});
         EXPECT_TRUE(WaitFor([&] { return !Visible(banner); }, 3000)) << key << " ends placement";
     }
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -221,7 +220,7 @@ TEST(DialogTest, ABoxStandsAboveTheProgramsWindows) {
     Sandbox box; // no category: Start warns that nothing is chosen
     Running run(box);
     ASSERT_TRUE(run.main);
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     HWND warning = run.program.WaitMessageBox();
     ASSERT_TRUE(warning);
     EXPECT_TRUE(GetWindowLongPtrW(warning, GWL_EXSTYLE) & WS_EX_TOPMOST) << "above topmost ones";
@@ -236,8 +235,8 @@ TEST(DialogTest, ABoxStandsAboveTheProgramsWindows) {
     ASSERT_TRUE(WaitFor([&] { return !IsWindow(warning) || !Visible(warning); }));
     EXPECT_TRUE(Enabled(run.main));
     EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == run.main; }, 3000));
-    EXPECT_EQ(WaitFocus(run.main, run.Button(L"&Start")), run.Button(L"&Start"));
-    Click(run.Button(L"E&xit"));
+    EXPECT_EQ(WaitFocus(run.main, run.Button(idStart)), run.Button(idStart));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -247,8 +246,7 @@ namespace {
 // The focus lands on the placement that is stored, whichever it is, so a
 // Space changes nothing the user did not point at.
 TEST(DialogTest, TheFocusIsOnTheStoredPlacement) {
-    const wchar_t* radios[] = {L"nad kurzor my\u0161i", L"do st\u0159edu obrazovky",
-                               L"podle nastaven\u00ED"};
+    const int radios[] = {idPositionAtCursor, idPositionCentre, idPositionStored};
     for (int stored = 0; stored < 3; ++stored) {
         SettingsKeyGuard key;
         WriteSettingsValue(REG_SZ, Settings({{"Position", std::to_string(stored)}}));
@@ -262,7 +260,7 @@ TEST(DialogTest, TheFocusIsOnTheStoredPlacement) {
         Type({VK_SPACE});
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(Checked(run.Button(radios[i])), i == stored) << stored << " after Space";
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         EXPECT_EQ(run.program.WaitExit(), 0u) << stored;
         EXPECT_EQ(StoredEntry("Position"), std::to_string(stored));
     }

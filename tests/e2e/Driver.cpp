@@ -252,12 +252,12 @@ std::wstring Program::ExitThroughErrorBox() const {
     HWND main = WaitVisible(L"TfmMain");
     if (!main)
         return L"";
-    Press(Child(main, L"E&xit"));
+    Press(Control(main, idExit));
     HWND box = WaitMessageBox();
     if (!box)
         return L"";
     const std::wstring text = MessageBoxText(box);
-    Press(Child(box, L"OK"));
+    Press(GetDlgItem(box, IDOK));
     return text;
 }
 
@@ -332,6 +332,29 @@ HWND Child(HWND parent, const std::wstring& text) {
         },
         reinterpret_cast<LPARAM>(&ctx));
     return ctx.found;
+}
+
+HWND Control(HWND window, int id) {
+    struct Ctx {
+        int id;
+        HWND found;
+    } ctx{id, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND h, LPARAM lp) -> BOOL {
+            auto* c = reinterpret_cast<Ctx*>(lp);
+            if (GetDlgCtrlID(h) == c->id) {
+                c->found = h;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ctx));
+    return ctx.found;
+}
+
+std::wstring WordText(TWord word) {
+    return base::Utf8ToWide(Word(word));
 }
 
 std::wstring MessageBoxText(HWND box) {

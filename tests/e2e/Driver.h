@@ -3,6 +3,8 @@
 // it in a folder of its own, finds its windows, presses its buttons by messages,
 // reads window states and files, and logs off.
 
+#include "base/ControlIds.h"
+#include "base/Words.h"
 #include "ui/Win32.h"
 
 #include <functional>
@@ -96,6 +98,11 @@ bool Visible(HWND h);
 bool Enabled(HWND h);
 // A child whose caption is text (with its "&"), or null.
 HWND Child(HWND parent, const std::wstring& text);
+// The program's control of that id (base/ControlIds.h) at any depth inside
+// a window, or null.
+HWND Control(HWND window, int id);
+// A word of the program's catalogue as its windows show it.
+std::wstring WordText(TWord word);
 // The text of a message box's message.
 std::wstring MessageBoxText(HWND box);
 // Presses a button as a click would, without waiting for what the click opens.

@@ -77,7 +77,7 @@ TEST(HeldFilesTest, ARewriteInPlaceLeftUnfinishedIsFinishedAtTheNextStart) {
         const HWND window = program.Find(L"TfmAffirmations");
         PostMessageW(window, kDoorOpenList, 0, 0);
         ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
-        ClickCheckBox(Children(window, L"ListBox").at(1), 0);
+        ClickCheckBox(Control(window, idCategories), 0);
         PostMessageW(window, WM_CLOSE, 0, 0);
         const HWND error = program.WaitMessageBox();
         ASSERT_TRUE(error);

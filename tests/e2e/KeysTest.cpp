@@ -132,7 +132,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
         EXPECT_TRUE(Visible(r.main));
         // The control window is active again, with the focus on the button
         // that opened the list, before the next case puts it elsewhere.
-        const HWND opener = r.Button(L"Vybrat seznam ...");
+        const HWND opener = r.Button(idChooseList);
         WaitFor([&] { return GetForegroundWindow() == r.main && FocusOf(r.main) == opener; }, 3000);
     };
     const std::vector<FocusCase> cases = {
@@ -140,7 +140,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
          [](Running& r) {
              r.ShowPage(kListPage);
              Type({VK_TAB}); // from the tabs to the page's first control
-             return Focused(r, r.Button(L"Vybrat seznam ..."));
+             return Focused(r, r.Button(idChooseList));
          },
          {{VK_RETURN, Outcome::kPresses}, {VK_SPACE, Outcome::kPresses}, tab, esc},
          nullptr,
@@ -157,21 +157,21 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
         {"radio button",
          [](Running& r) {
              r.ShowPage(kListPage);
-             Click(Child(r.main, L"N\u00E1hodn\u011B"));
-             return Focused(r, Child(r.main, L"N\u00E1hodn\u011B"));
+             Click(Control(r.main, idSelectRandom));
+             return Focused(r, Control(r.main, idSelectRandom));
          },
          {enter, space, tab, esc},
-         [](Running& r) { return std::to_wstring(Checked(Child(r.main, L"N\u00E1hodn\u011B"))); }},
+         [](Running& r) { return std::to_wstring(Checked(Control(r.main, idSelectRandom))); }},
         {"track bar",
          [](Running& r) {
              r.ShowPage(kMethodPage);
-             Click(Child(r.main, L"Blik\u00E1n\u00ED"));
+             Click(Control(r.main, idMethodFlash));
              Type({VK_TAB});
-             return Focused(r, Children(r.main, L"msctls_trackbar32").at(0));
+             return Focused(r, Control(r.main, idOpacity));
          },
          {enter, space, tab, esc},
          [](Running& r) {
-             HWND slider = Children(r.main, L"msctls_trackbar32").at(0);
+             HWND slider = Control(r.main, idOpacity);
              return std::to_wstring(SendMessageW(slider, TBM_GETPOS, 0, 0));
          }},
         {"brought back",
@@ -189,7 +189,7 @@ TEST(KeysTest, EveryKeyOnEveryKindOfControlWhileIdle) {
     EXPECT_EQ(run.Count(events::kShowStarted, box), 1u);
     BringBack(run);
     Chord({VK_MENU, 'P'});
-    EXPECT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); })) << "Alt+P stops";
+    EXPECT_TRUE(WaitFor([&] { return Enabled(run.Button(idStart)); })) << "Alt+P stops";
     Chord({VK_MENU, 'X'});
     EXPECT_EQ(run.program.WaitExit(), 0u) << "Alt+X ends the program";
 }
@@ -201,7 +201,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     Running run(box);
     ASSERT_TRUE(run.main);
     // "Nastavit pozici afirmace" is disabled on its own and must stay so.
-    Click(run.Button(L"&Start"));
+    Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
     BringBack(run);
 
@@ -217,7 +217,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     for (HWND h : pageControls)
         EXPECT_FALSE(Enabled(h)) << base::WideToAnsi(Caption(h));
 
-    auto showRuns = [](Running& r) { return !Enabled(r.Button(L"&Start")); };
+    auto showRuns = [](Running& r) { return !Enabled(r.Button(idStart)); };
     auto restart = [&](Running& r) {
         Chord({VK_MENU, 'S'});
         EXPECT_TRUE(WaitFor([&] { return !Visible(r.main); }));
@@ -232,7 +232,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         BringBack(r);
         // Each Tab handled before the next is judged: a busy machine would
         // otherwise get two Tabs past Stop.
-        const HWND stop = r.Button(L"Sto&p");
+        const HWND stop = r.Button(idStop);
         for (int i = 0; i < 2 && FocusOf(r.main) != stop; ++i) {
             Type({VK_TAB});
             WaitFor([&] { return FocusOf(r.main) == stop; }, 1000);
@@ -259,18 +259,18 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     const HWND stop = focusStop(run);
     ASSERT_EQ(FocusOf(run.main), stop) << "Stop has the focus";
     Type({VK_RETURN});
-    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(idStart)); }));
     for (HWND h : pageControls) {
-        if (h != run.Button(L"Nastavit pozici afirmace")) {
+        if (h != run.Button(idSetPosition)) {
             EXPECT_TRUE(Enabled(h)) << base::WideToAnsi(Caption(h));
         }
     }
-    EXPECT_FALSE(Enabled(run.Button(L"Nastavit pozici afirmace"))) << "as it was before Start";
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start"));
+    EXPECT_FALSE(Enabled(run.Button(idSetPosition))) << "as it was before Start";
+    EXPECT_EQ(FocusOf(run.main), run.Button(idStart));
     Type({VK_TAB});
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"E&xit")) << "Tab works after Stop";
+    EXPECT_EQ(FocusOf(run.main), run.Button(idExit)) << "Tab works after Stop";
     Chord({VK_SHIFT, VK_TAB});
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start")) << "and Shift+Tab";
+    EXPECT_EQ(FocusOf(run.main), run.Button(idStart)) << "and Shift+Tab";
     const size_t started = run.Count(events::kShowStarted, box);
     Type({VK_RETURN});
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Enter after Stop starts";
@@ -278,17 +278,17 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     EXPECT_TRUE(run.program.Running());
     focusStop(run);
     Chord({VK_MENU, 'P'});
-    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(L"&Start")); }));
-    EXPECT_EQ(FocusOf(run.main), run.Button(L"&Start")) << "Alt+P hands the focus to Start too";
+    ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(idStart)); }));
+    EXPECT_EQ(FocusOf(run.main), run.Button(idStart)) << "Alt+P hands the focus to Start too";
     Type({VK_ESCAPE});
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Esc works after Stop";
     EXPECT_TRUE(run.program.Running());
 
     // Enter on Exit presses Exit: the one way Enter ends the program.
     BringBack(run);
-    ASSERT_EQ(Focused(run, run.Button(L"&Start")), FocusOf(run.main)) << "where it was";
+    ASSERT_EQ(Focused(run, run.Button(idStart)), FocusOf(run.main)) << "where it was";
     Type({VK_TAB});
-    ASSERT_EQ(Focused(run, run.Button(L"E&xit")), FocusOf(run.main));
+    ASSERT_EQ(Focused(run, run.Button(idExit)), FocusOf(run.main));
     Type({VK_RETURN});
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }

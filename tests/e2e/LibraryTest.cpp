@@ -71,8 +71,7 @@ TEST(LibraryTest, AnEditMadeWhileTheProgramRunsSurvivesATickInIt) {
     PutCategory(box, "a.tvm", "Jsem zdravy\r\nMam silu\r\n");
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    const std::vector<HWND> lists = Children(window, L"ListBox");
-    const HWND entries = lists.at(0);
+    const HWND entries = Control(window, idEntries);
     ASSERT_EQ(SendMessageW(entries, LB_GETCOUNT, 0, 0), 2) << "the file as it is now";
     ClickCheckBox(entries, 0);
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -102,16 +101,16 @@ TEST(LibraryTest, AQuietStartKeepsWhatItCouldNotReadUntilTheWindowOpens) {
     bool told = false;
     for (const std::string& e : box.Lifecycle())
         told = told || (e.rfind(events::kTrayTip, 0) == 0 &&
-                        e.find("n\xC4\x9B\x63o se nepoda\xC5\x99ilo") != std::string::npos);
+                        e.find(Word(TWord::SomethingToSee)) != std::string::npos);
     EXPECT_TRUE(told) << "the tip says there is something to see";
     PostMessageW(main, kTrayMessage, 0, NIN_SELECT);
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
     const HWND msg = program.WaitMessageBox();
     ASSERT_TRUE(msg);
     EXPECT_NE(MessageBoxText(msg).find(L"Afirmace\\bad.tvm"), std::wstring::npos);
-    Press(Child(msg, L"OK"));
+    Press(GetDlgItem(msg, IDOK));
     ASSERT_TRUE(WaitFor([&] { return !Visible(msg); }));
-    Press(Child(main, L"E&xit"));
+    Press(Control(main, idExit));
     EXPECT_EQ(program.WaitExit(), 0u);
     EXPECT_EQ(CountOf(box, events::kErrorBox), 1u) << "told once";
     EXPECT_EQ(Get(box, "a.tvm"), "A1\r\n");
@@ -166,7 +165,7 @@ TEST(LibraryTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
     const std::wstring text = MessageBoxText(msg);
     EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u) << base::WideToAnsi(text);
     EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
-    Press(Child(msg, L"OK"));
+    Press(GetDlgItem(msg, IDOK));
     ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
     EXPECT_EQ(Texts(ActiveList(box, program.Find(L"TfmAffirmations"))), "A1|Y1");
     program.LogOff();
@@ -190,7 +189,7 @@ TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     Program program(box.InstallProgram());
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    HWND categories = Children(window, L"ListBox").at(1);
+    HWND categories = Control(window, idCategories);
     for (int i = 0; i < 3; ++i)
         ClickCheckBox(categories, i);
     PostMessageW(window, WM_CLOSE, 0, 0);
@@ -201,7 +200,7 @@ TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
     EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
     EXPECT_EQ(Get(box, "a.tvm"), "-\r\nA\r\n") << "written before the box";
     EXPECT_EQ(Get(box, "c.tvm"), "-\r\nC\r\n") << "written although b failed";
-    Press(Child(error, L"OK"));
+    Press(GetDlgItem(error, IDOK));
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
     SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -233,7 +232,7 @@ TEST(LibraryTest, AFullDiskLeavesTheFileWhole) {
         Program program(box.InstallProgram());
         const HWND window = OpenByDoor(program);
         ASSERT_TRUE(window) << c.how;
-        ClickCheckBox(Children(window, L"ListBox").at(1), 0);
+        ClickCheckBox(Control(window, idCategories), 0);
         PostMessageW(window, WM_CLOSE, 0, 0);
         HWND error = program.WaitMessageBox();
         ASSERT_TRUE(error) << c.how;
@@ -241,7 +240,7 @@ TEST(LibraryTest, AFullDiskLeavesTheFileWhole) {
             << c.how << ": " << base::WideToAnsi(MessageBoxText(error));
         EXPECT_EQ(Get(box, "a.tvm"), lines) << c.how << ": every line as it was";
         EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm"})) << c.how << ": no leftovers";
-        Press(Child(error, L"OK"));
+        Press(GetDlgItem(error, IDOK));
         program.Kill();
     }
 }
@@ -256,7 +255,7 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
     Program program(box.InstallProgram());
     const HWND window = OpenByDoor(program);
     ASSERT_TRUE(window);
-    HWND categories = Children(window, L"ListBox").at(1);
+    HWND categories = Control(window, idCategories);
     ClickCheckBox(categories, 0);
     ClickCheckBox(categories, 1);
     HANDLE held =
@@ -317,7 +316,7 @@ TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     WaitFor([&] { return GetForegroundWindow() == main; }, 2000);
     PostMessageW(window, kExecute, 0, 0);
     ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
-    EXPECT_EQ(Caption(window), L"Seznam afirmac\u00ED");
+    EXPECT_EQ(Caption(window), WordText(TWord::ListTitle));
     EXPECT_FALSE(Enabled(main)) << "modal";
     EXPECT_EQ(GetWindow(window, GW_OWNER), main) << "above the control window";
     const auto [categories, affirmations] = Lists(window);
@@ -338,7 +337,7 @@ TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     space[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, space, sizeof(INPUT)); // ...and unchecked by the space bar
     Sleep(300);
-    Press(Child(window, L"Zav\u0159\u00EDt"));
+    Press(Control(window, idClose));
     ASSERT_TRUE(WaitFor([&] { return !Visible(window); }));
     EXPECT_TRUE(Enabled(main));
 

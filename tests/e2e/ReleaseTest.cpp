@@ -353,7 +353,8 @@ TEST_F(ReleaseTest, UpgradeAndRemovalEndTheRunningCopyAndTheUpgradeBringsItBack)
         << "the new version runs again";
     const HWND window = RunningCopy(exe);
     EXPECT_FALSE(Visible(window)) << "started into the notification area, no window";
-    const std::wstring title = L"Tavimor " + base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT);
+    const std::wstring title =
+        WordText(TWord::TitlePrefix) + base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT);
     EXPECT_TRUE(WaitFor([&] { return Caption(window).rfind(title, 0) == 0; }))
         << "the new version took its title: " << base::WideToAnsi(Caption(window));
 

@@ -65,7 +65,7 @@ TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
     run.Tray(NIN_SELECT);
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }));
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -78,7 +78,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         ASSERT_TRUE(run.main);
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        HWND affirmations = Children(list, L"ListBox").at(0);
+        HWND affirmations = Control(list, idEntries);
         ClickCheckBox(affirmations, 0);
         Type({VK_ESCAPE});
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
@@ -99,7 +99,7 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
         Sleep(1500);
         EXPECT_EQ(run.Count(events::kSettingsSaved, box), 1u);
         run.ShowPage(kListPage);
-        Click(Child(run.main, L"N\u00E1hodn\u011B"));
+        Click(Control(run.main, idSelectRandom));
         ASSERT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 2; }, 5000));
         run.program.Kill();
         EXPECT_EQ(StoredEntry("Interval"), "9");
@@ -124,10 +124,10 @@ TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         // One category's check changes; the others keep theirs.
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        ClickCheckBox(Children(list, L"ListBox").at(1), 0); // "hidden"
-        Click(Child(list, L"Zav\u0159\u00EDt"));
+        ClickCheckBox(Control(list, idCategories), 0); // "hidden"
+        Click(Control(list, idClose));
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         ASSERT_EQ(run.program.WaitExit(), 0u);
         const FILETIME same = WriteTime(box, L"Afirmace\\same.tvm");
         EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << inPlace << ": not written again";
@@ -178,10 +178,10 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     EXPECT_TRUE(elsewhere.main);
     EXPECT_TRUE(WaitFor([&] { return elsewhere.Count("hot key WIN+ALT+SPACE", other) == 1; }));
     EXPECT_TRUE(elsewhere.program.Running());
-    Press(elsewhere.Button(L"E&xit"));
+    Press(elsewhere.Button(idExit));
     EXPECT_EQ(elsewhere.program.WaitExit(), 0u);
     EXPECT_TRUE(run.program.Running());
-    Press(run.Button(L"E&xit"));
+    Press(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -208,7 +208,7 @@ TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); })) << "the first shows its window";
     EXPECT_EQ(run.Count(events::kAnotherCopyRuns, box), 1u);
     EXPECT_EQ(run.Count(events::kMainCreated, box), 1u) << "no second window";
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
@@ -250,14 +250,16 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
     HWND anyBox = program.Find(L"#32770");
     EXPECT_FALSE(anyBox && Visible(anyBox)) << "no box";
     EXPECT_EQ(count(events::kTrayIconAdded), 1);
-    EXPECT_EQ(count("tray tip Tavimor (bez kl\xC3\xA1vesov\xC3\xA9 zkratky)"), 1);
+    EXPECT_EQ(count(("tray tip Tavimor (" + std::string(Word(TWord::TrayKeyNone)) + ")").c_str()),
+              1);
     EXPECT_EQ(GetForegroundWindow(), user.Handle()) << "the focus stays where it was";
     PostMessageW(main, kTrayMessage, 0, NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
-    EXPECT_EQ(Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "set up as at any start";
+    EXPECT_EQ(Caption(main).rfind(WordText(TWord::TitlePrefix) + L"1.5.0.0 ", 0), 0u)
+        << "set up as at any start";
     UnregisterHotKey(nullptr, 7);
     UnregisterHotKey(nullptr, 8);
-    Press(Child(main, L"E&xit"));
+    Press(Control(main, idExit));
     EXPECT_EQ(program.WaitExit(), 0u);
 }
 
@@ -270,7 +272,7 @@ TEST(ResidentTest, SignOutDuringAShutdownBoxFinishesTheShutdown) {
     box.WriteFile(L"fail-events.txt", "fmAffirmations.FormDestroy\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    Press(run.Button(L"E&xit"));
+    Press(run.Button(idExit));
     HWND error = run.program.WaitMessageBox();
     ASSERT_TRUE(error);
     EXPECT_FALSE(SettingsKeyExists()) << "the settings come after the box";

@@ -89,7 +89,7 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
             CloseHandle(held);
             EXPECT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 1; }, 8000));
             EXPECT_EQ(run.Count(events::kErrorBox, box), 0u);
-            Click(run.Button(L"E&xit"));
+            Click(run.Button(idExit));
             EXPECT_EQ(run.program.WaitExit(), 0u);
             std::string expected = kDefaultFile;
             expected[192] = '\x08';
@@ -99,7 +99,7 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
             ASSERT_TRUE(error);
             EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot create file ", 0), 0u);
             EXPECT_NE(MessageBoxText(error).find(L"Config.cfg."), std::wstring::npos);
-            Press(Child(error, L"OK"));
+            Press(GetDlgItem(error, IDOK));
             // Exit tries again and fails the same way: told once, at the save.
             EXPECT_EQ(run.program.ExitThroughErrorBox(), L"");
             EXPECT_EQ(run.program.WaitExit(), 1u) << "settings lost: not a success";
@@ -143,9 +143,9 @@ TEST(SettingsTest, TwoCopiesSharingTheRegistryKeepEachOthersChanges) {
     EXPECT_GE(second.Count(events::kSettingsSaved, secondBox), 1u);
     EXPECT_EQ(StoredEntry("Interval"), "30") << "the second copy's save kept the first's change";
     EXPECT_EQ(Text(first.Spin(1)), L"20") << "the first copy never had Flash changed";
-    Click(first.Button(L"E&xit"));
+    Click(first.Button(idExit));
     EXPECT_EQ(first.program.WaitExit(), 0u);
-    Click(second.Button(L"E&xit"));
+    Click(second.Button(idExit));
     EXPECT_EQ(second.program.WaitExit(), 0u);
     EXPECT_EQ(StoredEntry("Interval"), "30");
     EXPECT_EQ(StoredEntry("Flash"), "50");

@@ -50,7 +50,9 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     ASSERT_TRUE(main);
 
     // The first activation gives the window its title.
-    EXPECT_TRUE(WaitFor([&] { return Caption(main).rfind(L"Tavimor 1.5.0.0 ", 0) == 0; }, 5000))
+    EXPECT_TRUE(WaitFor(
+        [&] { return Caption(main).rfind(WordText(TWord::TitlePrefix) + L"1.5.0.0 ", 0) == 0; },
+        5000))
         << base::WideToAnsi(Caption(main));
     const RECT r = WindowRect(main);
     EXPECT_EQ(r.left, 413);
@@ -71,7 +73,7 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     EXPECT_TRUE(layered.ok);
     EXPECT_EQ(layered.key, RGB(255, 255, 255));
     EXPECT_EQ(layered.flags, static_cast<DWORD>(LWA_COLORKEY));
-    EXPECT_EQ(Caption(list), L"Seznam afirmac\u00ED");
+    EXPECT_EQ(Caption(list), WordText(TWord::ListTitle));
 
     // The hidden application window carries the title and the taskbar button.
     HWND app = program.Find(L"TApplication");
@@ -99,7 +101,7 @@ TEST(StartupTest, ExitButtonEndsTheLoopThenShutsDownInOrder) {
     Program program(box.InstallProgram());
     HWND main = program.WaitVisible(L"TfmMain");
     ASSERT_TRUE(main);
-    Press(Child(main, L"E&xit"));
+    Press(Control(main, idExit));
     EXPECT_EQ(program.WaitExit(), 0u);
     const std::vector<std::string> events = box.Lifecycle();
     ExpectInOrder(events, {events::kRunLoopEnded});
@@ -131,11 +133,11 @@ TEST(StartupTest, ErrorInACreationHandlerIsShownBeforeTheControlWindow) {
     EXPECT_EQ(Caption(msg), L"Tavimor");
     EXPECT_EQ(MessageBoxText(msg), L"Injected failure at fmAffirmations.FormCreate.");
     EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
-    Press(Child(msg, L"OK"));
+    Press(GetDlgItem(msg, IDOK));
     HWND main = program.WaitVisible(L"TfmMain");
     ASSERT_TRUE(main);
     ASSERT_TRUE(program.Find(L"TfmAffirmations")) << "the window exists despite the error";
-    Press(Child(main, L"E&xit"));
+    Press(Control(main, idExit));
     EXPECT_EQ(program.WaitExit(), 0u);
 }
 

@@ -145,7 +145,8 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
     {
         Running run(box);
         ASSERT_TRUE(run.main);
-        EXPECT_EQ(Caption(run.main).rfind(L"Tavimor 1.5.0.0 ", 0), 0u) << "title with the version";
+        EXPECT_EQ(Caption(run.main).rfind(WordText(TWord::TitlePrefix) + L"1.5.0.0 ", 0), 0u)
+            << "title with the version";
 
         // The control window looks the same on every system, pixel for pixel.
         // Taken once the window has been drawn and stays as it is, the focus
@@ -193,9 +194,8 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         // Every category is listed under its own name, and every text reads right.
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        const std::vector<HWND> boxes = Children(list, L"ListBox");
-        ASSERT_EQ(boxes.size(), 2u);
-        HWND affirmations = boxes[0], categories = boxes[1];
+        HWND affirmations = Control(list, idEntries), categories = Control(list, idCategories);
+        ASSERT_TRUE(affirmations && categories);
         const std::vector<std::wstring> names = Items(categories);
         ASSERT_EQ(names.size(), shown.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
@@ -204,11 +204,11 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
             ASSERT_TRUE(WaitFor([&] { return Items(affirmations) == shown[names[i]]; }, 3000))
                 << WideToWtf8(names[i]);
         }
-        Click(Child(list, L"Zav\u0159\u00EDt"));
+        Click(Control(list, idClose));
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
 
         // The banner draws the first text of the first category shown.
-        Click(run.Button(L"&Start"));
+        Click(run.Button(idStart));
         ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 1; }, 8000));
         std::string first;
         for (const std::string& e : box.Lifecycle())
@@ -217,8 +217,8 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         EXPECT_EQ(first, kRiver8) << "the second text of \"Bez zna\u010Dky\" (UTF-8)";
         run.Tray(NIN_SELECT);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
-        Click(run.Button(L"Sto&p"));
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idStop));
+        Click(run.Button(idExit));
         EXPECT_EQ(run.program.WaitExit(), 0u);
     }
     for (const auto& [name, bytes] : files)
@@ -230,16 +230,16 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         ASSERT_TRUE(run.main);
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
-        HWND categories = Children(list, L"ListBox")[1];
+        HWND categories = Control(list, idCategories);
         const std::vector<std::wstring> names = Items(categories);
         for (const Kind& kind : Kinds()) {
             const auto at = std::find(names.begin(), names.end(), kind.name);
             ASSERT_NE(at, names.end());
             ClickCheckBox(categories, static_cast<int>(at - names.begin()));
         }
-        Click(Child(list, L"Zav\u0159\u00EDt"));
+        Click(Control(list, idClose));
         ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-        Click(run.Button(L"E&xit"));
+        Click(run.Button(idExit));
         EXPECT_EQ(run.program.WaitExit(), 0u);
     }
     for (const Kind& kind : Kinds())
@@ -262,13 +262,13 @@ TEST(UnicodeTest, TheIconsTipReadsRightOnThisCodePage) {
     Sandbox box;
     Running run(box, L"Ji\u0159\u00ED \u03A9\u0436.exe");
     ASSERT_TRUE(run.main);
-    EXPECT_EQ(run.Count(events::kTrayTip + std::string("Ji\xC5\x99\xC3\xAD \xCF\x89\xD0\xB6 "
-                                                       "(Win+Mezern\xC3\xADk)"),
+    EXPECT_EQ(run.Count(events::kTrayTip + std::string("Ji\xC5\x99\xC3\xAD \xCF\x89\xD0\xB6 (") +
+                            Word(TWord::TrayKeyWinSpace) + ")",
                         box),
               1u)
         << "code page " << GetACP();
     EXPECT_EQ(run.Count(events::kTrayIconRecord, box), 1u);
-    Click(run.Button(L"E&xit"));
+    Click(run.Button(idExit));
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 } // namespace

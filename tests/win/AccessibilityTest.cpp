@@ -1,6 +1,7 @@
 // What a screen reader hears: the check lists' items as check boxes with
 // their ticks, what cannot be changed as unavailable, every toggle told as a
 // state change; the buttons that draw themselves by their captions.
+#include "base/Words.h"
 #include "ui/Application.h"
 #include "ui/CheckListBox.h"
 #include "ui/Form.h"
@@ -220,9 +221,10 @@ TEST_F(AccessibilityTest, CheckListItemsAreCheckBoxesWithTheirTicks) {
             EXPECT_EQ(Role(list.object, child), ROLE_SYSTEM_CHECKBUTTON) << name;
             EXPECT_EQ(State(list.object, child) & (kTicked | kFixed), state) << name;
             EXPECT_NE(State(list.object, child) & STATE_SYSTEM_SELECTABLE, 0) << name;
-            const std::wstring action = (state & kFixed)    ? L""
-                                        : (state & kTicked) ? L"Zru\u0161it za\u0161krtnut\u00ED"
-                                                            : L"Za\u0161krtnout";
+            // A fixed item offers no action.
+            std::wstring action;
+            if (!(state & kFixed))
+                action = base::Utf8ToWide(Word(state & kTicked ? TWord::Uncheck : TWord::Check));
             EXPECT_EQ(DefaultAction(list.object, child), action) << name;
         }
         EXPECT_EQ(Role(list.object, static_cast<long>(l.items.size()) + 1), -1)

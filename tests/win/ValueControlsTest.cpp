@@ -1,5 +1,6 @@
 // The value controls of the settings pages: a change made by the program runs
 // the same handler as the user's, and bounds apply as the pages rely on.
+#include "base/ControlIds.h"
 #include "ui/Application.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Form.h"
@@ -25,10 +26,12 @@ public:
 
 protected:
     void CreateControls() override {
-        pages.Create(*this, {0, 0, 300, 260, ""}, {{&first, "One"}, {&second, "Two"}}, 1);
-        group.Create(second, {8, 8, 185, 89, "Group"}, {"a", "b", "c"}, -1);
+        // Some named from the program's table, the rest left to the form.
+        pages.Create(*this, {0, 0, 300, 260, ""},
+                     {{&first, "One"}, {&second, "Two", idPositionPage}}, 1);
+        group.Create(second, {8, 8, 185, 89, "Group", idPosition}, {"a", "b", "c"}, -1);
         group.OnClick = [this] { ++groupClicks; };
-        spin.Create(second, {8, 110, 60, 22, ""}, {1, 300, 10}, 4);
+        spin.Create(second, {8, 110, 60, 22, "", idInterval}, {1, 300, 10}, 4);
         spin.OnChange = [this] { ++spinChanges; };
         track.Create(first, {3, 75, 255, 30, ""}, 0, 255, 1);
         track.OnChange = [this] { ++trackChanges; };
@@ -74,6 +77,35 @@ TEST_F(ValueControlsTest, RadioGroupRunsItsHandlerOnlyWhenTheSelectionChanges) {
     SendMessageW(g.Button(2), BM_CLICK, 0, 0);
     EXPECT_EQ(g.ItemIndex(), 2);
     EXPECT_EQ(form->groupClicks, 4);
+}
+
+// A control named in its spec carries that id, a group's buttons the ids
+// after the group's as the table lists them, and the unnamed ones ids of
+// their own that neither the table nor the dialog manager gives a meaning.
+TEST_F(ValueControlsTest, ControlsCarryTheIdsTheirSpecsNameAndTheRestGetOthers) {
+    const struct {
+        HWND window;
+        int id;
+    } named[] = {
+        {form->second.Handle(), idPositionPage},     {form->group.Handle(), idPosition},
+        {form->group.Button(0), idPositionAtCursor}, {form->group.Button(1), idPositionCentre},
+        {form->group.Button(2), idPositionStored},   {form->spin.Handle(), idInterval},
+    };
+    for (const auto& n : named)
+        EXPECT_EQ(GetDlgCtrlID(n.window), n.id) << n.id;
+    const HWND unnamed[] = {form->pages.Handle(), form->first.Handle(), form->track.Handle()};
+    for (const HWND h : unnamed) {
+        const int id = GetDlgCtrlID(h);
+        EXPECT_GE(id, kFirstUnnamedControlId);
+        EXPECT_LT(id, kFirstControlId);
+        EXPECT_NE(id, IDOK);
+        EXPECT_NE(id, IDCANCEL);
+    }
+    EXPECT_NE(GetDlgCtrlID(unnamed[0]), GetDlgCtrlID(unnamed[1]));
+    EXPECT_NE(GetDlgCtrlID(unnamed[1]), GetDlgCtrlID(unnamed[2]));
+    // Found again by their ids, as whoever drives the window finds them.
+    EXPECT_EQ(GetDlgItem(form->second.Handle(), idInterval), form->spin.Handle());
+    EXPECT_EQ(GetDlgItem(form->group.Handle(), idPositionStored), form->group.Button(2));
 }
 
 TEST_F(ValueControlsTest, SpinEditBoundsWhatTheProgramSetsAndStepsButKeepsWhatIsTyped) {

@@ -1,0 +1,65 @@
+#pragma once
+// The id of every control of the program's windows, in one table: a window
+// creates its controls with these, and whoever drives or reads a window from
+// outside (the accessibility tools, the end-to-end tests) finds a control by
+// its id rather than by its caption, which may change with the words.
+//
+// The ids start above those the dialog manager gives a meaning (IDOK, IDCANCEL
+// and the other answers of a box stay below 100) and above those a form hands
+// out to its unnamed parts, and stay below the commands of the menus.
+// A radio group's buttons take the ids right after the group's, one for each
+// item in the order of its items.
+
+enum TControlId : int {
+    kFirstControlId = 1000,
+
+    // The control window.
+    idMainPages = kFirstControlId,
+    idFontPage,
+    idPositionPage,
+    idIntervalPage,
+    idListPage,
+    idMethodPage,
+    idButtonStrip,
+    idStart,
+    idStop,
+    idExit,
+    idChangeFont,
+    idSamplePanel,
+    idSampleText,
+    idPosition,
+    idPositionAtCursor,
+    idPositionCentre,
+    idPositionStored,
+    idSetPosition,
+    idIntervalLabel,
+    idInterval,
+    idFlashLabel,
+    idFlash,
+    idChooseList,
+    idSelect,
+    idSelectSequential,
+    idSelectRandom,
+    idMethod,
+    idMethodFlash,
+    idMethodPermanent,
+    idOpacityLabel,
+    idOpacity,
+
+    // The list window.
+    idClose = 1100,
+    idEntries,
+    idCategories,
+    idCategoriesLabel,
+    idEntriesLabel,
+
+    // The banner.
+    idBannerOk = 1200,
+
+    kLastControlId
+};
+
+// The first id a form hands out to a control without a name: the parts of a
+// control (a page's sheet created by its page control has a name; the arrows
+// of a spin edit are no control of their own) and controls of tests.
+inline constexpr int kFirstUnnamedControlId = 100;

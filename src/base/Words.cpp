@@ -1,0 +1,114 @@
+#include "base/Words.h"
+
+#include <array>
+
+namespace {
+struct TEntry {
+    TWord word;
+    const char* text;
+};
+
+// In the order of TWord, which the table's check below holds it to.
+constexpr TEntry kWords[] = {
+    {TWord::TitlePrefix, "Tavimor "},
+    {TWord::CreditSuffix, " © Kelvara"},
+    {TWord::PageFont, "Font"},
+    {TWord::PagePosition, "Pozice"},
+    {TWord::PageInterval, "Časový interval"},
+    {TWord::PageList, "Afirmace"},
+    {TWord::PageMethod, "Způsob zobrazeni"},
+    {TWord::Start, "&Start"},
+    {TWord::Stop, "Sto&p"},
+    {TWord::Exit, "E&xit"},
+    {TWord::ChangeFont, "Změnit font ..."},
+    {TWord::SampleText, "Text afirmace"},
+    {TWord::PositionGroup, "Zobrazit afirmaci"},
+    {TWord::PositionAtCursor, "nad kurzor myši"},
+    {TWord::PositionCentre, "do středu obrazovky"},
+    {TWord::PositionStored, "podle nastavení"},
+    {TWord::SetPosition, "Nastavit pozici afirmace"},
+    {TWord::IntervalLabel, "Interval v sekundách"},
+    {TWord::FlashLabel, "Doba bliknutí v milisekundách"},
+    {TWord::ChooseList, "Vybrat seznam ..."},
+    {TWord::SelectGroup, "Vybírat afirmace "},
+    {TWord::SelectSequential, "Sekvenčně"},
+    {TWord::SelectRandom, "Náhodně"},
+    {TWord::MethodGroup, "Metoda"},
+    {TWord::MethodFlash, "Blikání"},
+    {TWord::MethodPermanent, "Permanentní průhledné"},
+    {TWord::OpacityLabel, "Průhlednost"},
+    {TWord::NothingChosen, "Není vybrána žádná afirmace!"},
+    {TWord::WarningCaption, "Warning"},
+    {TWord::HotKeyTaken, "Klávesová zkratka %s je již používána jinou aplikací"},
+    {TWord::ShowItem, "&Zobrazit"},
+    {TWord::SomethingToSee, "něco se nepodařilo, otevřete okno"},
+    {TWord::TrayKeyWinSpace, "Win+Mezerník"},
+    {TWord::TrayKeyWinAltSpace, "Win+Alt+Mezerník"},
+    {TWord::TrayKeyNone, "bez klávesové zkratky"},
+    {TWord::ListTitle, "Seznam afirmací"},
+    {TWord::Close, "Zavřít"},
+    {TWord::CategoriesLabel, "Kategorie afirmací"},
+    {TWord::EntriesLabel, "Afirmace"},
+    {TWord::BannerOk, "OK"},
+    {TWord::Check, "Zaškrtnout"},
+    {TWord::Uncheck, "Zrušit zaškrtnutí"},
+    {TWord::Quoted, "„%s“"},
+    {TWord::AndMore, " a %s dalších"},
+    {TWord::CategoryGone,
+     "Kategorie %s už ve složce není, změny jejích zaškrtnutí nebyly uloženy."},
+    {TWord::CategoryReadInPart, "Kategorie %s se dá přečíst jen zčásti, proto se do ní "
+                                "nezapisuje; změny jejích zaškrtnutí nebyly uloženy."},
+    {TWord::CategoryChangedMeanwhile,
+     "Kategorii %s mezitím změnil jiný program a už v ní nejsou afirmace, jejichž "
+     "zaškrtnutí jste změnili: %s. Tyto změny nebyly uloženy."},
+    {TWord::CategoriesReadInPart,
+     "Tyto kategorie se daly přečíst jen zčásti (text obsahuje znak NUL nebo soubor "
+     "UTF-16 má lichý počet bajtů): %s. Jejich zaškrtnutí nelze měnit, protože zápis by "
+     "zničil zbytek souboru."},
+    {TWord::SettingsNotStored,
+     "Nastavení nelze uložit: %s nelze přečíst (%s). Změny nastavení nebyly uloženy"},
+    {TWord::UnknownError, "Unknown error."},
+    {TWord::EmptyKey, "Key cannot be an empty string"},
+    {TWord::KeyNotFound, "Key \"%s\" not found"},
+    {TWord::CannotOpenFile, "Cannot open file %s"},
+    {TWord::CannotCreateFile, "Cannot create file %s"},
+    {TWord::StreamReadError, "Stream read error"},
+    {TWord::StreamWriteError, "Stream write error"},
+    {TWord::StreamErrorIn, "%s in %s"},
+};
+
+constexpr bool InWordOrder() {
+    if (std::size(kWords) != static_cast<std::size_t>(TWord::Count))
+        return false;
+    for (std::size_t i = 0; i < std::size(kWords); ++i)
+        if (static_cast<std::size_t>(kWords[i].word) != i)
+            return false;
+    return true;
+}
+static_assert(InWordOrder(), "every word has one row, in the order of TWord");
+} // namespace
+
+const char* Word(TWord word) {
+    const auto i = static_cast<std::size_t>(word);
+    return i < std::size(kWords) ? kWords[i].text : "";
+}
+
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> texts) {
+    std::string out;
+    const std::string_view* next = texts.begin();
+    for (std::size_t at = 0;;) {
+        const std::size_t place = pattern.find("%s", at);
+        if (place == std::string_view::npos) {
+            out.append(pattern.substr(at));
+            return out;
+        }
+        out.append(pattern.substr(at, place - at));
+        if (next != texts.end())
+            out.append(*next++);
+        at = place + 2;
+    }
+}
+
+std::string Format(TWord pattern, std::initializer_list<std::string_view> texts) {
+    return FormatText(Word(pattern), texts);
+}

@@ -1,0 +1,89 @@
+#pragma once
+// Every word the program says in its own voice: captions, menu items, tips,
+// boxes and the messages of its errors, in one table (UTF-8, Czech). A window
+// or a message asks for its word here and never spells it, so the texts can be
+// read, checked and, some day, translated in one place.
+//
+// A word with "%s" in it is a pattern: Format puts the given texts in its
+// places, in order.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum class TWord {
+    // The control window: its title, its pages and its buttons.
+    TitlePrefix,
+    CreditSuffix,
+    PageFont,
+    PagePosition,
+    PageInterval,
+    PageList,
+    PageMethod,
+    Start,
+    Stop,
+    Exit,
+    ChangeFont,
+    SampleText,
+    PositionGroup,
+    PositionAtCursor,
+    PositionCentre,
+    PositionStored,
+    SetPosition,
+    IntervalLabel,
+    FlashLabel,
+    ChooseList,
+    SelectGroup,
+    SelectSequential,
+    SelectRandom,
+    MethodGroup,
+    MethodFlash,
+    MethodPermanent,
+    OpacityLabel,
+    NothingChosen,
+    WarningCaption,
+    HotKeyTaken,
+    // The notification icon: its menu and its tip.
+    ShowItem,
+    SomethingToSee,
+    TrayKeyWinSpace,
+    TrayKeyWinAltSpace,
+    TrayKeyNone,
+    // The list window.
+    ListTitle,
+    Close,
+    CategoriesLabel,
+    EntriesLabel,
+    // The banner.
+    BannerOk,
+    // A check list's items as the accessibility tools name their action.
+    Check,
+    Uncheck,
+    // What the saving of the check marks tells.
+    Quoted,
+    AndMore,
+    CategoryGone,
+    CategoryReadInPart,
+    CategoryChangedMeanwhile,
+    CategoriesReadInPart,
+    // The settings.
+    SettingsNotStored,
+    // Errors.
+    UnknownError,
+    EmptyKey,
+    KeyNotFound,
+    CannotOpenFile,
+    CannotCreateFile,
+    StreamReadError,
+    StreamWriteError,
+    StreamErrorIn,
+    Count
+};
+
+// The word's text, UTF-8; stays valid for the whole run.
+const char* Word(TWord word);
+
+// The pattern's "%s" places filled with the texts in order; a place without a
+// text stays empty, and a text is never read for places of its own.
+std::string Format(TWord pattern, std::initializer_list<std::string_view> texts);
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> texts);
