@@ -34,7 +34,20 @@ RECT TForm::FrameAt(int dpi, POINT origin) const {
     // The place on the screen is a screen pixel already; the size is layout.
     RECT r{origin.x, origin.y, origin.x + ScaledTo(spec_.width, dpi),
            origin.y + ScaledTo(spec_.height, dpi)};
-    if (!spec_.outerSize)
+    if (spec_.outerSize)
+        return r;
+    // The caption and borders are drawn at the window's own resolution,
+    // which the system's metrics are not on a monitor of another scale
+    // (Windows 10 version 1607 and later lay out per monitor): there the
+    // frame comes from that resolution's metrics, or the client area would
+    // be short by the difference. Before the window exists, and on older
+    // systems, the system's resolution is the window's.
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi =
+        base::SystemFunctionAs<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+    const int frameDpi = Handle() ? WindowDpi(Handle()) : ScreenDpi();
+    if (!adjustForDpi ||
+        !adjustForDpi(&r, spec_.style, FALSE, spec_.exStyle, static_cast<UINT>(frameDpi)))
         AdjustWindowRectEx(&r, spec_.style, FALSE, spec_.exStyle);
     return r;
 }

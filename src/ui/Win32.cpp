@@ -1,5 +1,7 @@
 #include "ui/Win32.h"
 
+#include "base/TestHooks.h"
+
 namespace ui {
 
 void SetCloaked(HWND window, bool cloaked) {
@@ -35,7 +37,11 @@ int WindowDpi(HWND window) {
     using GetDpiFn = UINT(WINAPI*)(HWND);
     static const auto get = base::SystemFunctionAs<GetDpiFn>(L"user32.dll", "GetDpiForWindow");
     const UINT dpi = get ? get(window) : 0;
-    return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+    const int real = dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+    // The test build may place every window on a monitor of another scale,
+    // which Wine (one system scale) never has.
+    return TestBuild() ? static_cast<int>(TestAnswer("window dpi", static_cast<unsigned>(real)))
+                       : real;
 }
 
 RECT Scaled(const RECT& rect96) {
