@@ -33,6 +33,7 @@ const ui::TFormSpec kFrame{
 };
 const ui::TControlSpec kOkButton{20, 69, 61, 25, Word(TWord::BannerOk), idBannerOk};
 constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
+constexpr int kHandleIcon96 = 32; // the handle's picture, a square
 constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
 // The cycle's precise wake, posted by the precise timer's thread.
@@ -67,8 +68,6 @@ void TfmBanner::CreateControls() {
     beatTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Beat); };
     watchTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Watch); };
     DpiChanged();
-    handleIcon_ = static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), L"YINYANG", IMAGE_ICON, 32, 32, LR_SHARED));
     lShadow.SetText(Word(TWord::SampleText));
     lBanner.SetText(Word(TWord::SampleText));
 }
@@ -76,6 +75,8 @@ void TfmBanner::CreateControls() {
 void TfmBanner::DpiChanged() {
     handle_ = {Scaled(kHandle96.left), Scaled(kHandle96.top), Scaled(kHandle96.right),
                Scaled(kHandle96.bottom)};
+    handleSide_ = Scaled(kHandleIcon96);
+    handleIcon_ = ui::LoadIconAtSize(L"YINYANG", handleSide_);
 }
 
 void TfmBanner::FormCreate() {
@@ -117,6 +118,11 @@ void TfmBanner::BeginPlacement() {
     SetPlacementOpen(true);
     ordinaryVisible_ = true;
     Show();
+    // The control window is topmost as well, and where the two overlap the
+    // banner being placed must be seen whole: first among the topmost
+    // windows, which activation alone does not make it everywhere (Wine
+    // leaves the window where it stood).
+    SetWindowPos(Handle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TfmBanner::btnOKClick() {
@@ -491,7 +497,8 @@ void TfmBanner::Paint(HDC dc) {
     const ui::SelectedObject drawing(mem, bitmap.get());
     FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (handleVisible_ && handleIcon_)
-        DrawIconEx(mem, handle_.left, handle_.top, handleIcon_, 32, 32, 0, nullptr, DI_NORMAL);
+        DrawIconEx(mem, handle_.left, handle_.top, handleIcon_.get(), handleSide_, handleSide_, 0,
+                   nullptr, DI_NORMAL);
     lShadow.Paint(mem);
     lBanner.Paint(mem);
     if (TestBuild())

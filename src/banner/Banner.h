@@ -84,7 +84,8 @@ private:
     void SetHandleVisible(bool visible);
     void SetPlacementOpen(bool open);
 
-    HICON handleIcon_ = nullptr;
+    ui::UniqueIcon handleIcon_; // at the size for the banner's resolution
+    int handleSide_ = 32;
     RECT handle_{}; // the drag handle's place in the window
     bool handleVisible_ = false;
     bool ordinaryVisible_ = false;

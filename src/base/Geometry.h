@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 struct TPoint {
     std::int32_t x = 0;
@@ -29,4 +30,26 @@ constexpr TPoint BroughtInside(const TRect& window, const TRect& work) {
     };
     return {axis(window.left, window.Width(), work.left, work.right),
             axis(window.top, window.Height(), work.top, work.bottom)};
+}
+
+// Whether the user can still take a window by its caption bar (the window's
+// top band of the caption's height, across its width): some work area holds
+// a square of that height of it. A pixel or a letter of the caption on a
+// monitor is not a part a mouse can grab and drag.
+constexpr bool CaptionReachable(const TRect& window, std::int32_t captionHeight,
+                                std::span<const TRect> workAreas) {
+    const std::int32_t band = std::min(std::max(captionHeight, 1), window.Height());
+    const std::int32_t side = std::min(band, window.Width());
+    if (side <= 0)
+        return false;
+    const TRect caption{window.left, window.top, window.right, window.top + band};
+    for (const TRect& area : workAreas) {
+        const std::int32_t wide =
+            std::min(caption.right, area.right) - std::max(caption.left, area.left);
+        const std::int32_t high =
+            std::min(caption.bottom, area.bottom) - std::max(caption.top, area.top);
+        if (wide >= side && high >= side)
+            return true;
+    }
+    return false;
 }

@@ -71,5 +71,7 @@ inline constexpr char kLayoutChecked[] = "layout checked ";
 inline constexpr char kDestroyed[] = " destroyed";
 inline constexpr char kDisplayChanged[] = " display changed";
 inline constexpr char kLaidOutAt[] = " laid out at "; // + dpi + " dpi"
+// A form took the system colours anew: + "high contrast" or "ordinary".
+inline constexpr char kColorsTaken[] = " colours taken, ";
 
 } // namespace events

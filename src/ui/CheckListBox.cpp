@@ -1,5 +1,7 @@
 #include "ui/CheckListBox.h"
 
+#include "ui/Graphics.h"
+
 #include <commctrl.h>
 
 #include <algorithm>
@@ -162,31 +164,49 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
     if (item.itemID == static_cast<UINT>(-1))
         return true;
     const bool selected = item.itemState & ODS_SELECTED;
+    const COLORREF ground = GetSysColor(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     const int box = itemHeight_;
     RECT check{item.rcItem.left + 1, item.rcItem.top + 1, item.rcItem.left + box - 1,
                item.rcItem.bottom - 1};
-    UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
     const int index = static_cast<int>(item.itemID);
     const bool fixed = index < Count() && !model_->CanChange(index);
-    if (index < Count() && model_->Checked(index))
-        state |= DFCS_CHECKED;
-    if (fixed)
-        state |= DFCS_INACTIVE;
-    DrawFrameControl(item.hDC, &check, DFC_BUTTON, state);
+    const bool checked = index < Count() && model_->Checked(index);
+    const COLORREF ink = GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
+                                     : fixed  ? COLOR_GRAYTEXT
+                                              : COLOR_WINDOWTEXT);
+    const bool contrast = HighContrast();
+    if (contrast) {
+        // The system's flat box draws in the 3-D colours, which a
+        // high-contrast scheme does not name: the box takes the item's own.
+        InflateRect(&check, -1, -1);
+        DrawCheckBox(item.hDC, check, checked, ink, ground);
+    } else {
+        UINT state = DFCS_BUTTONCHECK | DFCS_FLAT;
+        if (checked)
+            state |= DFCS_CHECKED;
+        if (fixed)
+            state |= DFCS_INACTIVE;
+        DrawFrameControl(item.hDC, &check, DFC_BUTTON, state);
+    }
     RECT text = item.rcItem;
     text.left += box + 2;
     SetBkMode(item.hDC, TRANSPARENT);
-    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT
-                                       : fixed  ? COLOR_GRAYTEXT
-                                                : COLOR_WINDOWTEXT));
+    SetTextColor(item.hDC, ink);
     if (index < Count()) {
         const std::wstring w = Utf8ToWide(model_->Text(index));
         DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
     }
-    if (item.itemState & ODS_FOCUS)
-        DrawFocusRect(item.hDC, &item.rcItem);
+    // The focus is shown whatever the keyboard cues say: the user of a
+    // scheme that marks little else must see where the space bar acts.
+    if (item.itemState & ODS_FOCUS) {
+        if (contrast)
+            DrawDottedFrame(item.hDC, item.rcItem,
+                            GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        else
+            DrawFocusRect(item.hDC, &item.rcItem);
+    }
     return true;
 }
 

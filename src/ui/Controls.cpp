@@ -1,6 +1,7 @@
 #include "ui/Controls.h"
 
 #include "base/Exception.h"
+#include "ui/Graphics.h"
 
 #include <commctrl.h>
 
@@ -256,8 +257,35 @@ void TButton::Create(TWinParent& parent, const TControlSpec& spec, bool isDefaul
 }
 
 void TButton::SetGlyph(const wchar_t* resourceName) {
-    glyph_ = LoadGlyphIcon(resourceName);
-    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph_.get()));
+    glyphName_ = resourceName;
+    ReloadGlyph();
+}
+
+void TButton::ReloadGlyph() {
+    if (!glyphName_)
+        return;
+    UniqueIcon glyph = LoadGlyphIcon(glyphName_, glyphDpi_);
+    SendMessageW(Handle(), BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(glyph.get()));
+    // The old picture goes only once the button no longer shows it.
+    glyph_ = std::move(glyph);
+}
+
+LRESULT TButton::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    switch (msg) {
+    case kParentDpiChanged:
+        // The picture is drawn at the size of the button's new resolution,
+        // as the caption beside it is.
+        glyphDpi_ = static_cast<int>(wp);
+        ReloadGlyph();
+        return 0;
+    case WM_SYSCOLORCHANGE:
+        // In high contrast the picture is in the scheme's text colour.
+        ReloadGlyph();
+        break;
+    default:
+        break;
+    }
+    return TControl::WindowMessage(msg, wp, lp);
 }
 
 void TButton::SetSolidFace(COLORREF never) {
@@ -284,7 +312,15 @@ bool TButton::DrawItem(const DRAWITEMSTRUCT& item) {
     const HDC dc = item.hDC;
     RECT r = item.rcItem;
     const bool down = item.itemState & ODS_SELECTED;
-    const auto solid = [&](int sysColor) { return AwayFrom(GetSysColor(sysColor), never_); };
+    const bool contrast = HighContrast();
+    // In high contrast only the button colours of the scheme: the frame in
+    // its text colour, where the 3-D colours would draw a frame the scheme
+    // does not name.
+    const auto solid = [&](int sysColor) {
+        if (contrast && sysColor != COLOR_BTNFACE && sysColor != COLOR_GRAYTEXT)
+            sysColor = COLOR_BTNTEXT;
+        return AwayFrom(GetSysColor(sysColor), never_);
+    };
     const auto fill = [dc](const RECT& area, COLORREF color) {
         const UniqueBrush brush(CreateSolidBrush(color));
         FillRect(dc, &area, brush.get());
@@ -295,7 +331,10 @@ bool TButton::DrawItem(const DRAWITEMSTRUCT& item) {
     const COLORREF outerDark = solid(COLOR_3DDKSHADOW);
     const COLORREF innerLight = solid(down ? COLOR_3DSHADOW : COLOR_3DLIGHT);
     const COLORREF innerDark = solid(COLOR_3DSHADOW);
-    for (const auto& [light, dark] : {std::pair{outerLight, outerDark}, {innerLight, innerDark}}) {
+    for (const auto& [light, dark] :
+         {std::pair{outerLight, outerDark},
+          contrast ? std::pair{solid(COLOR_BTNFACE), solid(COLOR_BTNFACE)}
+                   : std::pair{innerLight, innerDark}}) {
         fill({r.left, r.top, r.right, r.top + 1}, light);
         fill({r.left, r.top, r.left + 1, r.bottom}, light);
         fill({r.left, r.bottom - 1, r.right, r.bottom}, dark);
@@ -312,7 +351,13 @@ bool TButton::DrawItem(const DRAWITEMSTRUCT& item) {
     const UINT prefix = (item.itemState & ODS_NOACCEL) ? DT_HIDEPREFIX : 0;
     DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | prefix);
-    if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
+    if ((item.itemState & ODS_FOCUS) && contrast) {
+        // Always shown in high contrast, in the text colour: an inverted
+        // frame would be a colour outside the scheme.
+        RECT focus = r;
+        InflateRect(&focus, -2, -2);
+        DrawDottedFrame(dc, focus, solid(COLOR_BTNTEXT));
+    } else if ((item.itemState & ODS_FOCUS) && !(item.itemState & ODS_NOFOCUSRECT)) {
         // The dotted focus frame inverts what lies beneath: drawn on the face,
         // it never comes out as the key colour unless the face inverts to it.
         RECT focus = r;
@@ -329,6 +374,26 @@ bool TButton::DrawItem(const DRAWITEMSTRUCT& item) {
 void TButton::Command(WORD code, HWND) {
     if (code == BN_CLICKED)
         Click();
+}
+
+UniqueIcon LoadIconAtSize(const wchar_t* resourceName, int side) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    // The common controls of version 6 scale a larger image down; where the
+    // call is missing, the loader stretches the nearest size it finds. Asked
+    // of the library already loaded, which the manifest makes version 6: a
+    // fresh load from the system folder would be version 5, without it.
+    using ScaleDownFn = HRESULT(WINAPI*)(HINSTANCE, PCWSTR, int, int, HICON*);
+    static const auto scaleDown = [] {
+        const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+        return controls ? reinterpret_cast<ScaleDownFn>(reinterpret_cast<void*>(
+                              GetProcAddress(controls, "LoadIconWithScaleDown")))
+                        : nullptr;
+    }();
+    HICON icon = nullptr;
+    if (scaleDown && SUCCEEDED(scaleDown(instance, resourceName, side, side, &icon)) && icon)
+        return UniqueIcon(icon);
+    return UniqueIcon(
+        static_cast<HICON>(LoadImageW(instance, resourceName, IMAGE_ICON, side, side, 0)));
 }
 
 UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor) {
@@ -354,7 +419,7 @@ UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor) {
     return bitmap;
 }
 
-UniqueIcon LoadGlyphIcon(const wchar_t* resourceName) {
+UniqueIcon LoadGlyphIcon(const wchar_t* resourceName, int dpi) {
     const UniqueBitmap bitmap(static_cast<HBITMAP>(LoadImageW(
         GetModuleHandleW(nullptr), resourceName, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap)
@@ -362,20 +427,27 @@ UniqueIcon LoadGlyphIcon(const wchar_t* resourceName) {
     BITMAP info{};
     GetObjectW(bitmap.get(), sizeof info, &info);
     const int w = info.bmWidth, h = info.bmHeight;
+    // Drawn for 96 dots per inch; at another resolution each of its pixels
+    // becomes a block of the screen's (nearest neighbour: the picture's hard
+    // edges stay hard, twice as large at twice the resolution).
+    const int sw = std::max(1, ScaledTo(w, dpi)), sh = std::max(1, ScaledTo(h, dpi));
+    // In high contrast the shape alone, in the scheme's button text colour.
+    const bool contrast = HighContrast();
+    const COLORREF ink = GetSysColor(COLOR_BTNTEXT);
     const UniqueScreenDc screen(GetDC(nullptr));
-    const UniqueBitmap color(CreateCompatibleBitmap(screen.get(), w, h));
-    const UniqueBitmap mask(CreateBitmap(w, h, 1, 1, nullptr));
+    const UniqueBitmap color(CreateCompatibleBitmap(screen.get(), sw, sh));
+    const UniqueBitmap mask(CreateBitmap(sw, sh, 1, 1, nullptr));
     {
         const MemoryDc source(screen.get()), target(screen.get()), masked(screen.get());
         const SelectedObject from(source.get(), bitmap.get());
         const SelectedObject to(target.get(), color.get());
         const SelectedObject bits(masked.get(), mask.get());
         const COLORREF key = GetPixel(source.get(), 0, h - 1);
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const COLORREF c = GetPixel(source.get(), x, y);
+        for (int y = 0; y < sh; ++y) {
+            for (int x = 0; x < sw; ++x) {
+                const COLORREF c = GetPixel(source.get(), x * w / sw, y * h / sh);
                 const bool ground = c == key;
-                SetPixel(target.get(), x, y, ground ? RGB(0, 0, 0) : c);
+                SetPixel(target.get(), x, y, ground ? RGB(0, 0, 0) : contrast ? ink : c);
                 SetPixel(masked.get(), x, y, ground ? RGB(255, 255, 255) : RGB(0, 0, 0));
             }
         }

@@ -85,6 +85,11 @@ private:
     bool ownClass_ = false; // a window of our own class, bound at creation
 };
 
+// Sent by a form to each of its controls once it is laid out at another
+// resolution (wParam): what a control draws at a size of its own (a picture)
+// is made again at that resolution's size.
+constexpr UINT kParentDpiChanged = WM_APP + 0x60;
+
 // The control that Tab reaches from `from` inside the window `root`, forwards or
 // backwards, passing over `skip` and everything inside it; null when none.
 HWND NextTabStop(HWND root, HWND from, bool backwards, HWND skip = nullptr);
@@ -110,7 +115,8 @@ class TButton : public TControl {
 public:
     void Create(TWinParent& parent, const TControlSpec& spec, bool isDefault = false);
     // A picture beside the text, from a bitmap resource whose lower-left pixel
-    // names the colour to leave transparent.
+    // names the colour to leave transparent, at the size for the resolution
+    // the button is laid out at, made again when that or the colours change.
     void SetGlyph(const wchar_t* resourceName);
     // The button draws its own face, frame and caption, none of them in the
     // given colour (a colour key that would make them see-through), whatever
@@ -123,18 +129,28 @@ public:
     }
     void Command(WORD code, HWND sender) override;
     bool DrawItem(const DRAWITEMSTRUCT& item) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
+    void ReloadGlyph();
+
     UniqueIcon glyph_;
+    const wchar_t* glyphName_ = nullptr; // a resource name, or null for none
+    int glyphDpi_ = ScreenDpi();
     bool solidFace_ = false;
     COLORREF never_ = 0;
 };
 
+// An icon resource at a size in pixels: the image of that size, or a larger
+// one scaled down (a smaller one scaled up blurs its edges).
+UniqueIcon LoadIconAtSize(const wchar_t* resourceName, int side);
 // A bitmap resource with the colour of its lower-left pixel replaced by the
 // given system colour, so that it lies on that ground as if transparent.
 UniqueBitmap LoadGlyph(const wchar_t* resourceName, int groundSysColor);
-// The same picture as an icon, the colour of its lower-left pixel masked out:
-// a disabled button greys the shape of the picture, not its square.
-UniqueIcon LoadGlyphIcon(const wchar_t* resourceName);
+// The same picture as an icon at the size for a resolution, the colour of its
+// lower-left pixel masked out: a disabled button greys the shape of the
+// picture, not its square. In high contrast the shape is in the scheme's
+// button text colour.
+UniqueIcon LoadGlyphIcon(const wchar_t* resourceName, int dpi);
 
 } // namespace ui

@@ -34,7 +34,20 @@ RECT TForm::FrameAt(int dpi, POINT origin) const {
     // The place on the screen is a screen pixel already; the size is layout.
     RECT r{origin.x, origin.y, origin.x + ScaledTo(spec_.width, dpi),
            origin.y + ScaledTo(spec_.height, dpi)};
-    if (!spec_.outerSize)
+    if (spec_.outerSize)
+        return r;
+    // The caption and borders are drawn at the window's own resolution,
+    // which the system's metrics are not on a monitor of another scale
+    // (Windows 10 version 1607 and later lay out per monitor): there the
+    // frame comes from that resolution's metrics, or the client area would
+    // be short by the difference. Before the window exists, and on older
+    // systems, the system's resolution is the window's.
+    using AdjustForDpiFn = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    static const auto adjustForDpi =
+        base::SystemFunctionAs<AdjustForDpiFn>(L"user32.dll", "AdjustWindowRectExForDpi");
+    const int frameDpi = Handle() ? WindowDpi(Handle()) : ScreenDpi();
+    if (!adjustForDpi ||
+        !adjustForDpi(&r, spec_.style, FALSE, spec_.exStyle, static_cast<UINT>(frameDpi)))
         AdjustWindowRectEx(&r, spec_.style, FALSE, spec_.exStyle);
     return r;
 }
@@ -110,6 +123,9 @@ void TForm::ChangeDpi(int dpi, const RECT* suggested) {
             SendMessageW(p.window, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
     // The old lettering goes only once no control draws with it.
     font_ = std::move(font);
+    for (const TPlaced& p : layout_)
+        if (IsWindow(p.window))
+            SendMessageW(p.window, kParentDpiChanged, static_cast<WPARAM>(dpi), 0);
     POINT origin{0, 0};
     if (spec_.outerSize) {
         RECT window{};
@@ -125,6 +141,23 @@ void TForm::ChangeDpi(int dpi, const RECT* suggested) {
     InvalidateRect(Handle(), nullptr, TRUE);
     TAVIMOR_TEST_EVENT(
         (WideToAnsi(spec_.className) + events::kLaidOutAt + std::to_string(dpi) + " dpi").c_str());
+}
+
+void TForm::ColorsChanged() {
+    // Only top-level windows are told; the controls (common controls among
+    // them) must be told by their form, and what they draw is drawn again.
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+            SendMessageW(child, WM_SYSCOLORCHANGE, 0, 0);
+            return TRUE;
+        },
+        0);
+    RedrawWindow(Handle(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    TAVIMOR_TEST_EVENT((WideToAnsi(spec_.className) + events::kColorsTaken +
+                        (HighContrast() ? "high contrast" : "ordinary"))
+                           .c_str());
 }
 
 void TForm::Destroy() {
@@ -319,6 +352,15 @@ LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         // changed): the system says where the window goes at its new size.
         ChangeDpi(HIWORD(wp), reinterpret_cast<const RECT*>(lp));
         return 0;
+    case WM_SETTINGCHANGE:
+        // High contrast turned on or off: the colours of every drawn part.
+        if (!RefreshHighContrast())
+            break;
+        [[fallthrough]];
+    case WM_SYSCOLORCHANGE:
+        RefreshHighContrast();
+        ColorsChanged();
+        break;
     case WM_DISPLAYCHANGE:
         // A monitor went away (a laptop undocked): shown or not, the window
         // must not wait for the user off every screen.

@@ -150,6 +150,9 @@ private:
     RECT FrameAt(int dpi, POINT origin) const;
     void NoteLayout();
     void ReturnActivation() const;
+    // The system colours or high contrast changed: every control hears of
+    // it and is drawn again.
+    void ColorsChanged();
 
     TFormSpec spec_;
     TFormHost* host_ = nullptr;

@@ -1,5 +1,10 @@
 #include "ui/Graphics.h"
 
+#include "base/TestHooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace ui {
 
 namespace {
@@ -10,6 +15,82 @@ COLORREF ColorToRGB(TColor color) {
     if (color < 0)
         return GetSysColor(color & 0xFF);
     return static_cast<COLORREF>(color) & 0x00FFFFFF;
+}
+
+namespace {
+bool AskHighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    const bool on = SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+                    (contrast.dwFlags & HCF_HIGHCONTRASTON);
+    // The test build may answer in the system's place: Wine always says off.
+    return TestBuild() ? TestAnswer("high contrast", on ? 1 : 0) != 0 : on;
+}
+// Asked at the first need: -1 until then.
+int highContrast = -1;
+} // namespace
+
+bool HighContrast() {
+    if (highContrast < 0)
+        highContrast = AskHighContrast() ? 1 : 0;
+    return highContrast != 0;
+}
+
+bool RefreshHighContrast() {
+    const bool was = HighContrast();
+    highContrast = AskHighContrast() ? 1 : 0;
+    return was != (highContrast != 0);
+}
+
+void DrawDottedFrame(HDC dc, const RECT& r, COLORREF color) {
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    const UniqueBrush brush(CreateSolidBrush(color));
+    const auto dot = [&](int x, int y) {
+        // Every other pixel, counted round the frame, as the system's cue is.
+        if (((x - r.left) + (y - r.top)) % 2 == 0) {
+            const RECT p{x, y, x + 1, y + 1};
+            FillRect(dc, &p, brush.get());
+        }
+    };
+    for (int x = r.left; x < r.right; ++x) {
+        dot(x, r.top);
+        dot(x, r.bottom - 1);
+    }
+    for (int y = r.top + 1; y < r.bottom - 1; ++y) {
+        dot(r.left, y);
+        dot(r.right - 1, y);
+    }
+}
+
+void DrawCheckBox(HDC dc, const RECT& r, bool checked, COLORREF ink, COLORREF ground) {
+    const int side = std::min(r.right - r.left, r.bottom - r.top);
+    if (side <= 2)
+        return;
+    const RECT box{r.left, r.top + (r.bottom - r.top - side) / 2, r.left + side,
+                   r.top + (r.bottom - r.top - side) / 2 + side};
+    const UniqueBrush inkBrush(CreateSolidBrush(ink)), groundBrush(CreateSolidBrush(ground));
+    FillRect(dc, &box, groundBrush.get());
+    FrameRect(dc, &box, inkBrush.get());
+    if (!checked)
+        return;
+    // The tick as two strokes, a square of the stroke's width at each point:
+    // no line joins or ends that a pen would blend or round.
+    const int w = std::max(1, side / 8);
+    const auto at = [&](int x8, int y8) {
+        return POINT{box.left + x8 * side / 8, box.top + y8 * side / 8};
+    };
+    const auto stroke = [&](POINT from, POINT to) {
+        const int steps = std::max(std::abs(to.x - from.x), std::abs(to.y - from.y));
+        for (int i = 0; i <= steps; ++i) {
+            const int x = from.x + (steps ? (to.x - from.x) * i / steps : 0);
+            const int y = from.y + (steps ? (to.y - from.y) * i / steps : 0);
+            const RECT p{x, y, x + w, y + w};
+            FillRect(dc, &p, inkBrush.get());
+        }
+    };
+    stroke(at(2, 4), at(3, 5));
+    stroke(at(3, 5), at(6, 2));
 }
 
 LOGFONTA LogFontFrom(const TFont& font) {

@@ -10,6 +10,22 @@ namespace ui {
 // their flag bits.
 COLORREF ColorToRGB(TColor color);
 
+// Whether the user has a high-contrast scheme on: every part the program
+// draws itself then takes the scheme's system colours and nothing else, and
+// its focus cue is always shown. The answer is kept until RefreshHighContrast
+// reads it again (at a change of the colours or of the settings); true when
+// it changed.
+bool HighContrast();
+bool RefreshHighContrast();
+// A dotted frame in one solid colour, a pixel on and a pixel off: the focus
+// cue of a drawn part in high contrast, where DrawFocusRect's inversion would
+// make a colour that is not in the scheme (on black, white; on the
+// highlight, its opposite).
+void DrawDottedFrame(HDC dc, const RECT& r, COLORREF color);
+// A check box drawn in two colours only: its square's frame and tick in ink,
+// its inside in ground.
+void DrawCheckBox(HDC dc, const RECT& r, bool checked, COLORREF ink, COLORREF ground);
+
 // The record the font dialog takes, with the face name as stored.
 LOGFONTA LogFontFrom(const TFont& font);
 // The font as it is drawn: in the face that DrawingFace gives for its name.

@@ -1,5 +1,7 @@
 #include "ui/Win32.h"
 
+#include "base/TestHooks.h"
+
 namespace ui {
 
 void SetCloaked(HWND window, bool cloaked) {
@@ -35,7 +37,11 @@ int WindowDpi(HWND window) {
     using GetDpiFn = UINT(WINAPI*)(HWND);
     static const auto get = base::SystemFunctionAs<GetDpiFn>(L"user32.dll", "GetDpiForWindow");
     const UINT dpi = get ? get(window) : 0;
-    return dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+    const int real = dpi > 0 ? static_cast<int>(dpi) : ScreenDpi();
+    // The test build may place every window on a monitor of another scale,
+    // which Wine (one system scale) never has.
+    return TestBuild() ? static_cast<int>(TestAnswer("window dpi", static_cast<unsigned>(real)))
+                       : real;
 }
 
 RECT Scaled(const RECT& rect96) {
@@ -69,9 +75,35 @@ TPoint InsideNearestWorkArea(const RECT& place) {
     return BroughtInside(ToRect(place), ToRect(info.rcWork));
 }
 
+namespace {
+std::vector<TRect> WorkAreas() {
+    std::vector<TRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM lp) -> BOOL {
+            reinterpret_cast<std::vector<TRect>*>(lp)->push_back(ToRect(InfoOf(monitor).rcWork));
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+// The height of the band at a window's top by which the user takes it: its
+// caption with the frame above it; a window without one is taken as if it
+// had a caption.
+int CaptionBand(HWND window, const RECT& place) {
+    POINT client{0, 0};
+    if ((GetWindowLongPtrW(window, GWL_STYLE) & WS_CAPTION) == WS_CAPTION &&
+        ClientToScreen(window, &client) && client.y > place.top)
+        return client.y - place.top;
+    return GetSystemMetrics(SM_CYCAPTION);
+}
+} // namespace
+
 bool KeepOnMonitor(HWND window) {
     RECT place{};
-    if (!GetWindowRect(window, &place) || MonitorFromRect(&place, MONITOR_DEFAULTTONULL))
+    if (!GetWindowRect(window, &place) ||
+        CaptionReachable(ToRect(place), CaptionBand(window, place), WorkAreas()))
         return false;
     const TPoint to = InsideNearestWorkArea(place);
     SetWindowPos(window, nullptr, to.x, to.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -117,9 +117,10 @@ std::wstring WindowText(HWND window);
 
 // The whole of the monitor nearest to a point of the screen.
 TRect MonitorAt(POINT point);
-// Moves a top-level window that stands outside every monitor (its monitor
-// gone, the desktop smaller) into the work area of the nearest one; true
-// when it moved.
+// Moves a top-level window that the user can no longer take by its caption
+// (its monitor gone, the desktop smaller: less than a square of the
+// caption's height on any work area) into the work area of the nearest
+// monitor; true when it moved.
 bool KeepOnMonitor(HWND window);
 // Where a window of that place goes to lie whole in the work area of the
 // monitor nearest to it.

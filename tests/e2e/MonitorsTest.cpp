@@ -128,4 +128,36 @@ TEST_F(MonitorsTest, AWindowWhoseMonitorWentAwayComesBackOnTheOther) {
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
+// A window across the edge of the monitor that goes away: with a pixel of
+// it on the one that stays it cannot be taken and dragged, and comes back
+// whole; with half of it there it can be, and stays where the user left it.
+TEST_F(MonitorsTest, AWindowAcrossTheEdgeComesBackUnlessItsCaptionCanBeTaken) {
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const int width = WindowRect(run.main).right - WindowRect(run.main).left;
+    const struct {
+        int left;
+        bool moves;
+        const char* what;
+    } cases[] = {
+        {1023, true, "one pixel column on the first monitor"},
+        {1024 - width / 2, false, "half on the first monitor"},
+    };
+    for (const auto& c : cases) {
+        MoveTo(run.main, c.left, 300);
+        RunUnix(L"/usr/bin/xrandr --output DUMMY1 --off");
+        ASSERT_TRUE(WaitFor([] { return GetSystemMetrics(SM_CMONITORS) == 1; }));
+        SendMessageW(run.main, WM_DISPLAYCHANGE, 32, MAKELPARAM(1024, 768));
+        const RECT now = WindowRect(run.main);
+        if (c.moves)
+            EXPECT_TRUE(Inside(now, kFirst)) << c.what << ": at " << now.left;
+        else
+            EXPECT_EQ(now.left, c.left) << c.what;
+        RunUnix(L"/usr/bin/xrandr --output DUMMY1 --mode 1280x1024 --right-of DUMMY0");
+        ASSERT_TRUE(WaitFor([] { return GetSystemMetrics(SM_CMONITORS) == 2; }));
+    }
+    run.program.LogOff();
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
 } // namespace

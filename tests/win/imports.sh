@@ -23,3 +23,15 @@ for f in SetDefaultDllDirectories AddDllDirectory RemoveDllDirectory AdjustWindo
     echo "imports $f, which Windows 7 SP1 lacks"; exit 1
   fi
 done
+# Every import against the reviewed list of what Windows 7 SP1 has: a new
+# import fails here until it is checked and added.
+list="$(dirname "$0")/windows7-imports.txt"
+unknown=$(x86_64-w64-mingw32-objdump -p "$1" |
+  awk '/DLL Name:/ { dll = toupper($3); next } dll != "" && /^\t[0-9a-f]+\t/ { print dll "!" $3 }' |
+  sort -u | comm -23 - <(grep -v '^#' "$list" | sort -u))
+if [ -n "$unknown" ]; then
+  echo "imports not reviewed as present in Windows 7 SP1 ($list):"
+  echo "$unknown"
+  exit 1
+fi
+echo "every import is in Windows 7 SP1"
