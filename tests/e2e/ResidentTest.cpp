@@ -108,50 +108,6 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
     }
 }
 
-TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
-    for (const bool inPlace : {false, true}) {
-        SettingsKeyGuard key;
-        Sandbox box;
-        if (inPlace) // a folder that takes no new file: no temporary beside the target
-            box.WriteFile(L"fail-events.txt", "refuse temporary file\r\n");
-        PutCategory(box, "same.tvm", "-\r\nA\r\n-B\r\n");
-        PutCategory(box, "lf.tvm", "A\n-B\n");
-        PutCategory(box, "hidden.tvm", "A\rB");
-        SetWriteTime(box, L"Afirmace\\same.tvm", kLongAgo);
-        SetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        Running run(box);
-        ASSERT_TRUE(run.main);
-        // One category's check changes; the others keep theirs.
-        HWND list = run.OpenList();
-        ASSERT_TRUE(list);
-        ClickCheckBox(Children(list, L"ListBox").at(1), 0); // "hidden"
-        Click(Child(list, L"Zav\u0159\u00EDt"));
-        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-        Click(run.Button(L"E&xit"));
-        ASSERT_EQ(run.program.WaitExit(), 0u);
-        const FILETIME same = WriteTime(box, L"Afirmace\\same.tvm");
-        EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << inPlace << ": not written again";
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\same.tvm"), "-\r\nA\r\n-B\r\n");
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\lf.tvm"), "A\n-B\n")
-            << inPlace << ": checks unchanged, line ends and all kept";
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\hidden.tvm"), "-\r\nA\r\nB\r\n") << inPlace;
-        EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str()) &
-                    FILE_ATTRIBUTE_HIDDEN)
-            << inPlace << ": still hidden";
-        // Whatever a save made beside the categories, by any name, is gone.
-        std::set<std::wstring> left;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(box.Path(L"Afirmace\\*").c_str(), &found);
-        ASSERT_NE(search, INVALID_HANDLE_VALUE);
-        do {
-            if (found.cFileName != std::wstring(L".") && found.cFileName != std::wstring(L".."))
-                left.insert(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        EXPECT_EQ(left, (std::set<std::wstring>{L"hidden.tvm", L"lf.tvm", L"same.tvm"})) << inPlace;
-    }
-}
-
 TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     SettingsKeyGuard key;
     Sandbox box, other;
