@@ -65,10 +65,9 @@ void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* 
             ASSERT_EQ(FocusOf(run.main), target)
                 << what << ": the focus is where the case wants it";
             const std::wstring before = c.state ? c.state(run) : L"";
+            // Typed, and what the key set off through the X server (a focus
+            // that Wine moves back) handled too.
             Type({k.key});
-            // What the key set off through the X server (a focus that Wine
-            // moves back) comes a moment after the key is handled.
-            Sleep(200);
             ASSERT_TRUE(run.program.Running()) << what;
             switch (k.outcome) {
             case Outcome::kNothing:
@@ -109,6 +108,7 @@ HWND FocusBroughtBack(Running& run) {
     Focused(run, run.Spin(0));
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     WaitFor([&] { return !Visible(run.main); });
+    Settle();
     BringBack(run);
     return Focused(run, run.Spin(0));
 }
@@ -228,6 +228,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         if (Visible(r.main)) {
             PostMessageW(r.main, WM_CLOSE, 0, 0);
             WaitFor([&] { return !Visible(r.main); });
+            Settle();
         }
         BringBack(r);
         // Each Tab handled before the next is judged: a busy machine would

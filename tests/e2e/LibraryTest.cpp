@@ -172,7 +172,8 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    Sleep(1000);
+    // Let go once the save has met the held file and waits between two tries.
+    ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kFileWait) >= 1; }));
     CloseHandle(held);
     EXPECT_TRUE(WaitFor([&] {
         const auto events = box.Lifecycle();
@@ -240,12 +241,7 @@ TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     ClickItem(affirmations, 1, true); // the second "ahoj" off
     ClickItem(categories, 1, false);  // beta selected...
     SetFocus(categories);
-    INPUT space[2]{};
-    space[0].type = space[1].type = INPUT_KEYBOARD;
-    space[0].ki.wVk = space[1].ki.wVk = VK_SPACE;
-    space[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, space, sizeof(INPUT)); // ...and unchecked by the space bar
-    Sleep(300);
+    Type({VK_SPACE}); // ...and unchecked by the space bar
     Press(Child(window, L"Zav\u0159\u00EDt"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(window); }));
     EXPECT_TRUE(Enabled(main));

@@ -63,6 +63,7 @@ TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
     // And it still works: a left press shows the window.
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     run.Tray(NIN_SELECT);
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(L"E&xit"));
@@ -116,6 +117,7 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     ASSERT_TRUE(run.main);
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     SetWriteTime(box, L"Afirmace\\a.tvm", kLongAgo);
 
     Program second(box.Path(L"Tavimor.exe"));
@@ -151,6 +153,7 @@ TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
     ASSERT_TRUE(run.main);
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     wchar_t prefix[MAX_PATH] = L"";
     ASSERT_TRUE(GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH)) << "run under Wine";
     std::wstring other =
@@ -199,7 +202,7 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
         return std::count(events.begin(), events.end(), event);
     };
     ASSERT_TRUE(WaitFor([&] { return count(events::kStartedInNotificationArea) == 1; }));
-    user.Pump(300);
+    program.Drain();
     HWND main = program.Find(L"TfmMain");
     ASSERT_TRUE(main);
     EXPECT_FALSE(Visible(main));
