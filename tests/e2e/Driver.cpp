@@ -666,6 +666,18 @@ void Settle() {
 
 void ClickAt(HWND window, POINT client) {
     ClientToScreen(window, &client);
+    // Two clicks on one spot within the double-click time are a double
+    // click, which a tab or a button takes for something else: a second
+    // click there comes once that time is over, as a hand's would.
+    static POINT lastAt{-100, -100};
+    static ULONGLONG lastTime = 0;
+    if (std::abs(client.x - lastAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(client.y - lastAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+        const ULONGLONG apart = lastTime + GetDoubleClickTime() + 50;
+        const ULONGLONG now = GetTickCount64();
+        if (now < apart)
+            Sleep(static_cast<DWORD>(apart - now));
+    }
     MouseMoveTo(client.x, client.y);
     // The press goes where the system has the cursor.
     WaitFor(
@@ -677,6 +689,8 @@ void ClickAt(HWND window, POINT client) {
         2000);
     MouseButton(true, true);
     MouseButton(true, false);
+    lastAt = client;
+    lastTime = GetTickCount64();
     Fence();
 }
 

@@ -63,7 +63,9 @@ void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* 
                 BringBack(run);
             const HWND target = c.focus(run);
             ASSERT_EQ(FocusOf(run.main), target)
-                << what << ": the focus is where the case wants it";
+                << what << ": the focus is where the case wants it, not on "
+                << base::WideToAnsi(ClassOf(FocusOf(run.main))) << " "
+                << base::WideToAnsi(Caption(FocusOf(run.main)));
             const std::wstring before = c.state ? c.state(run) : L"";
             // Typed, and what the key set off through the X server (a focus
             // that Wine moves back) handled too.
