@@ -106,6 +106,8 @@ TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
     MouseMoveTo(450, 500);
     // The banner follows the cursor at its next beat.
     WaitFor([&] { return WindowRect(banner).top > 400 && WindowRect(banner).top < 500; }, 5000);
+    // Moved, and what it drew there on the screen.
+    Settle();
     const RECT r = WindowRect(banner);
     EXPECT_GT(r.top, 400) << "just above the cursor";
     EXPECT_LT(r.top, 500);
