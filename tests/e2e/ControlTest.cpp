@@ -43,6 +43,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
 
     Click(run.Button(L"&Start"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Start hides the window";
+    run.program.Drain();
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 3; }, 8000));
     std::vector<std::string> shown;
     for (const std::string& e : box.Lifecycle())
@@ -382,11 +383,14 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     Type({VK_END, VK_BACK, '2'});
     Click(run.Button(L"&Start"));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    // The hide's focus events taken before the window comes back.
+    run.program.Drain();
 
     for (const HideWay& h : HideWays(run)) {
         run.Tray(NIN_SELECT);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); })) << h.how;
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
+        run.program.Drain();
         h.hide();
         EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << h.how;
         EXPECT_TRUE(run.program.Running()) << h.how;

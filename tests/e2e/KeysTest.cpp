@@ -42,6 +42,8 @@ struct FocusCase {
 // back: waited for as well.
 // A busy machine may lose the chord: it is pressed again.
 void BringBack(Running& run) {
+    // Whatever hid it, its focus events are taken before it comes back.
+    run.program.Drain();
     for (int attempt = 0; attempt < 3; ++attempt) {
         Chord({VK_LWIN, VK_SPACE});
         if (WaitFor(
