@@ -15,6 +15,7 @@ enum TestDoor : unsigned {
     kDoorCheckLayout,            // control window: logs the layout check of every window
     kDoorFlashMany,              // banner: 200 flashes driven directly
     kDoorLayOutAt,               // any form: laid out as at the resolution in wParam
+    kDoorSettle,                 // any form: handles the window system's events come so far
 };
 
 // The hooks are chosen when the program is linked: the shipped program links
@@ -38,7 +39,7 @@ struct HWND__;
 void TestCheckLayout(HWND__* window, const char* name, int dpi);
 
 constexpr bool IsTestDoor(unsigned message) {
-    return message >= kDoorStartShow && message <= kDoorLayOutAt;
+    return message >= kDoorStartShow && message <= kDoorSettle;
 }
 
 #define TAVIMOR_TEST_EVENT(what) (::TestBuild() ? ::TestEvent(what) : (void)0)

@@ -320,10 +320,19 @@ LRESULT TForm::DefaultMessage(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 LRESULT TForm::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (IsTestDoor(msg) && TestBuild()) {
-        if (msg == kDoorLayOutAt)
+        if (msg == kDoorLayOutAt) {
             ChangeDpi(static_cast<int>(wp), nullptr);
-        else
+        } else if (msg == kDoorSettle) {
+            // A look at the queue that finds nothing lets the system handle
+            // the events its display sent so far (Wine's X focus events),
+            // before the caller hears back. The answer says whether input,
+            // and with wParam set posted messages, still wait to be taken.
+            MSG none;
+            PeekMessageW(&none, nullptr, kDoorSettle, kDoorSettle, PM_NOREMOVE);
+            return HIWORD(GetQueueStatus(QS_INPUT | (wp ? QS_POSTMESSAGE : 0))) != 0;
+        } else {
             TestDoor(msg);
+        }
         return 0;
     }
     switch (msg) {

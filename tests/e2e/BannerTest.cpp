@@ -64,6 +64,7 @@ public:
         // The control window steps aside, as Start would make it.
         PostMessageW(main, WM_CLOSE, 0, 0);
         WaitFor([this] { return !Visible(main); });
+        Settle();
     }
     ~BannerRun() {
         program->LogOff();
@@ -105,9 +106,7 @@ bool ClickALetter(HWND banner, int from) {
     for (int y = r.top; y < r.top + 70; ++y)
         for (int x = r.left + from; x < r.left + from + 200; ++x)
             if (IsRed(shot.At(x, y))) {
-                MouseMoveTo(x, y);
-                MouseButton(true, true);
-                MouseButton(true, false);
+                ClickAt(banner, {x - r.left, y - r.top});
                 return true;
             }
     return false;
@@ -122,8 +121,8 @@ TEST(BannerTest, PermanentBannerShowsTextAndShadowWithoutItsWhite) {
     ASSERT_TRUE(run.main && run.banner);
     UserWindow user;
     run.Send(kStart);
-    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
-    user.Pump(1500);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 1; }));
+    Settle();
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     EXPECT_EQ(user.Focus(), user.Edit());
     const RECT r = WindowRect(run.banner);
@@ -167,10 +166,14 @@ TEST(BannerTest, PermanentBannerFollowsTheCursorWithItsText) {
     UserWindow user;
     MouseMoveTo(600, 600);
     run.Send(kStart);
-    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
-    user.Pump(600);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 1; }));
     MouseMoveTo(450, 500);
-    user.Pump(1000);
+    // The banner follows the cursor at its next beat.
+    WaitFor([&] {
+        const RECT now = WindowRect(run.banner);
+        return now.top > 400 && now.top < 500;
+    });
+    Settle();
     const RECT r = WindowRect(run.banner);
     EXPECT_LT(r.top, 500);
     EXPECT_GT(r.top, 400) << "just above the cursor";
@@ -187,7 +190,8 @@ TEST(BannerTest, FlashTimingWithAFlashLongerThanTheInterval) {
     UserWindow user;
     run.Send(kStart);
     EXPECT_EQ(Layered(run.banner).flags, static_cast<DWORD>(LWA_COLORKEY));
-    user.Pump(4600);
+    ASSERT_TRUE(WaitFor([&] { return ReadTrace(run.box).events.size() >= 5; }));
+    Settle();
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     EXPECT_EQ(user.Focus(), user.Edit());
     run.Send(kStop);
@@ -209,9 +213,9 @@ TEST(BannerTest, ClickingTheLettersDoesNotTakeTheFocus) {
     ASSERT_TRUE(run.banner);
     UserWindow user;
     run.Send(kStart);
-    user.Pump(500);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 1; }));
+    Settle();
     ASSERT_TRUE(ClickALetter(run.banner, 0));
-    user.Pump(500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     EXPECT_EQ(user.Focus(), user.Edit());
     run.Send(kStop);
@@ -228,16 +232,18 @@ TEST(BannerTest, HandPlacementDragsVerticallyThenHorizontallyAndOkHides) {
         << "placement is a window of the user's";
     // The dark half of the emblem, left of its centre.
     const int x = 357 + 34 + 6, y = 264 + 29 + 16;
+    // Each step handled before the next, as a hand gives them.
+    const Program& program = *run.program;
     MouseMoveTo(x, y);
-    Sleep(100);
+    program.Drain();
     MouseButton(true, true);
-    Sleep(100);
+    program.Drain();
     MouseMoveTo(x + 15, y - 8);
-    Sleep(100);
+    program.Drain();
     MouseMoveTo(x + 115, y - 58);
-    Sleep(100);
+    program.Drain();
     MouseButton(true, false);
-    Sleep(200);
+    program.Drain();
     RECT r = WindowRect(run.banner);
     EXPECT_EQ(r.left, 357 + 115);
     EXPECT_EQ(r.top, 264 - 58);
@@ -246,19 +252,20 @@ TEST(BannerTest, HandPlacementDragsVerticallyThenHorizontallyAndOkHides) {
     MouseButton(true, true);
     MouseButton(true, false);
     MouseButton(true, true);
-    Sleep(100);
+    program.Drain();
     MouseMoveTo(x2 + 10, y2 + 20);
-    Sleep(100);
+    program.Drain();
     MouseButton(true, false);
-    Sleep(200);
+    program.Drain();
     r = WindowRect(run.banner);
     EXPECT_EQ(r.left, 357 + 125) << "dragged after a double click";
     EXPECT_EQ(r.top, 264 - 38);
     Press(ok);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
     // The custom placement shows the next run where the user left the banner.
+    const std::size_t shownBefore = run.Count(events::kShown);
     run.Send(kStart);
-    Sleep(1300);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) > shownBefore; }));
     r = WindowRect(run.banner);
     EXPECT_EQ(r.left, 357 + 125);
     EXPECT_EQ(r.top, 264 - 38);
@@ -280,26 +287,21 @@ TEST(BannerTest, StartDuringHandPlacementTakesTheWindowOver) {
     EXPECT_FALSE(GetWindowLongPtrW(run.banner, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
     // The user goes back to their work and the show starts over the placement.
     ClickAt(user.Handle(), {680, 190});
-    user.Pump(300);
-    // The first time another process hands the foreground back, Wine's X
-    // focus may drift to its desktop a moment later; a second click holds.
-    if (GetForegroundWindow() != user.Handle()) {
-        ClickAt(user.Handle(), {680, 190});
-        user.Pump(300);
-    }
     ASSERT_EQ(GetForegroundWindow(), user.Handle());
+    const std::size_t shownBefore = run.Count(events::kShown);
     run.Send(kStart);
     EXPECT_FALSE(Visible(Control(run.banner, idBannerOk)));
     EXPECT_TRUE(GetWindowLongPtrW(run.banner, GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    // Watched over the show's first two texts.
     bool buttonSeen = false;
-    for (int i = 0; i < 40; ++i) {
+    WaitFor([&] {
         buttonSeen = buttonSeen || Visible(app);
-        user.Pump(50);
-    }
+        return run.Count(events::kShown) >= shownBefore + 2;
+    });
+    EXPECT_GE(run.Count(events::kShown), shownBefore + 2);
     EXPECT_FALSE(buttonSeen) << "the cycle's banner has no taskbar button";
     // Clicking its letters takes no focus.
     ASSERT_TRUE(ClickALetter(run.banner, 100)) << "right of the handle";
-    user.Pump(500);
     EXPECT_EQ(GetForegroundWindow(), user.Handle());
     run.Send(kStop);
     EXPECT_TRUE(WaitFor([&] { return !Visible(run.banner); }));
@@ -336,7 +338,8 @@ TEST(BannerTest, LettersWithoutAFringeWhereFontsAreSmoothed) {
     ASSERT_TRUE(run.banner);
     UserWindow user; // green, behind the whole banner
     run.Send(kStart);
-    user.Pump(1000);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 1; }));
+    Settle();
     const RECT r = WindowRect(run.banner);
     const ScreenShot shot(r);
     int letters = 0, blends = 0;
@@ -390,7 +393,8 @@ TEST(BannerTest, AFlashEndsWhileTheIconMenuIsOpen) {
         HWND menu = run.program->WaitExists(L"#32768", 5000);
         if (!menu || !WaitFor([&] { return Visible(menu); }))
             continue;
-        Sleep(3500);
+        // Three flashes and their ends, and the next text.
+        WaitFor([&] { return ReadTrace(run.box).events.size() >= before + 7 || !Visible(menu); });
         t = ReadTrace(run.box); // read while the menu is still open
         heldOpen = Visible(menu);
         Type({VK_ESCAPE});
@@ -417,7 +421,8 @@ TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {
                   longText + "\r\n&\r\nA&B && C\r\n");
     ASSERT_TRUE(run.banner);
     run.Send(kStart);
-    Sleep(3500);
+    // The long text, "&" and "A&B && C" shown.
+    EXPECT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 3; }));
     EXPECT_TRUE(run.program->Running());
     EXPECT_EQ(Layered(run.banner).alpha, 44);
     const RECT r = WindowRect(run.banner);

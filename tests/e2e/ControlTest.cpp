@@ -43,6 +43,7 @@ TEST(ControlTest, TheRoadOfOneRun) {
 
     Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); })) << "Start hides the window";
+    run.program.Drain();
     ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown, box) >= 3; }, 8000));
     std::vector<std::string> shown;
     for (const std::string& e : box.Lifecycle())
@@ -101,11 +102,13 @@ TEST(ControlTest, StartShowsThePermanentBannerWithItsTextAboveTheCursor) {
     ASSERT_TRUE(run.main);
     HWND banner = run.program.Find(L"TfmBanner");
     UserWindow user;
-    user.Pump(300);
     Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return Visible(banner) && !Visible(run.main); }));
     MouseMoveTo(450, 500);
-    user.Pump(1000);
+    // The banner follows the cursor at its next beat.
+    WaitFor([&] { return WindowRect(banner).top > 400 && WindowRect(banner).top < 500; }, 5000);
+    // Moved, and what it drew there on the screen.
+    Settle();
     const RECT r = WindowRect(banner);
     EXPECT_GT(r.top, 400) << "just above the cursor";
     EXPECT_LT(r.top, 500);
@@ -187,7 +190,9 @@ TEST(ControlTest, AnErrorAtEveryTickShowsOneBoxAtATime) {
     HWND error = run.program.WaitMessageBox();
     ASSERT_TRUE(error);
     EXPECT_EQ(MessageBoxText(error), L"Injected failure at first frame A.");
-    Sleep(3500); // three more ticks, each failing
+    // Three more ticks, each failing.
+    ASSERT_TRUE(WaitFor([&] { return run.Count("first frame A", box) >= 4; }, 8000));
+    run.program.Drain();
     auto boxes = [&] {
         int n = 0;
         for (HWND h : run.program.TopLevelWindows())
@@ -377,11 +382,14 @@ TEST(ControlTest, HidingKeepsTheShowAndTheSetUpRunsOnce) {
     Type({VK_END, VK_BACK, '2'});
     Click(run.Button(idStart));
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    // The hide's focus events taken before the window comes back.
+    run.program.Drain();
 
     for (const HideWay& h : HideWays(run)) {
         run.Tray(NIN_SELECT);
         ASSERT_TRUE(WaitFor([&] { return Visible(run.main); })) << h.how;
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);
+        run.program.Drain();
         h.hide();
         EXPECT_TRUE(WaitFor([&] { return !Visible(run.main); })) << h.how;
         EXPECT_TRUE(run.program.Running()) << h.how;
@@ -472,7 +480,9 @@ TEST(ControlTest, TheIconAndItsMenuWorkByKeyboard) {
     ASSERT_TRUE(run.main);
     const auto hide = [&] {
         PostMessageW(run.main, WM_CLOSE, 0, 0);
-        return WaitFor([&] { return !Visible(run.main); });
+        const bool hidden = WaitFor([&] { return !Visible(run.main); });
+        Settle();
+        return hidden;
     };
     // Messages that are not a selection or a menu leave the window hidden.
     ASSERT_TRUE(hide());
@@ -480,7 +490,7 @@ TEST(ControlTest, TheIconAndItsMenuWorkByKeyboard) {
                            WM_RBUTTONDOWN, WM_RBUTTONUP,   NIN_POPUPOPEN, NIN_POPUPCLOSE};
     for (UINT m : others)
         run.Tray(m);
-    Sleep(500);
+    run.program.Drain();
     EXPECT_FALSE(Visible(run.main));
     for (const UINT select : {UINT{NIN_KEYSELECT}, UINT{NIN_SELECT}}) {
         run.Tray(select);
@@ -549,9 +559,10 @@ TEST(ControlTest, BothHotKeysTakenByAnotherProgramAreToldOnce) {
     // The icon still brings the window back, and nothing asks again.
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     run.Tray(NIN_SELECT);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.main); }));
-    Sleep(500);
+    run.program.Drain();
     HWND again = run.program.Find(L"#32770");
     EXPECT_FALSE(again && Visible(again));
     EXPECT_EQ(run.Count(events::kMainFirstActivate, box), 1u);
@@ -583,7 +594,6 @@ TEST(ControlTest, WinAltSpaceStandsInWhereWinSpaceIsTaken) {
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
     UserWindow user;
-    user.Pump(300);
     Chord({VK_LWIN, VK_MENU, VK_SPACE});
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
     UnregisterHotKey(nullptr, 7);
@@ -601,7 +611,6 @@ TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
     UserWindow user;
-    user.Pump(300);
     ASSERT_EQ(GetForegroundWindow(), user.Handle());
     Chord({VK_LWIN, VK_SPACE});
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }, 5000));
@@ -675,7 +684,7 @@ TEST(ControlTest, ExitFromTheIconWhileAModalWindowIsOpen) {
         // Active first: the X server's word on the new window's focus, coming
         // after the menu opened, would make Wine cancel the menu.
         WaitFor([&] { return GetForegroundWindow() == modal; }, 5000);
-        Sleep(200);
+        Settle();
         // A click that Wine gave to a menu it was cancelling is lost; the user
         // would pick Exit again.
         DWORD code = STILL_ACTIVE;

@@ -8,6 +8,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -47,7 +48,6 @@ struct Running {
             if (WaitFor([&] { return SendMessageW(Tabs(), TCM_GETCURSEL, 0, 0) == page; }, 3000))
                 break;
         }
-        Sleep(100);
     }
     // The list window opened from its page, as the user opens it; null if it
     // did not come up.
@@ -74,7 +74,11 @@ struct Running {
     bool ExitFromTrayMenu(POINT at = {500, 300}) const {
         for (int attempt = 0; attempt < 3; ++attempt) {
             MouseMoveTo(at.x, at.y);
-            Sleep(100);
+            WaitFor([&] {
+                POINT cursor{};
+                GetCursorPos(&cursor);
+                return std::abs(cursor.x - at.x) <= 1 && std::abs(cursor.y - at.y) <= 1;
+            });
             Tray(WM_CONTEXTMENU, at);
             HWND menu = program.WaitExists(L"#32768", 5000);
             if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
@@ -121,9 +125,14 @@ struct HideWay {
 };
 inline std::vector<HideWay> HideWays(const Running& run) {
     const HWND main = run.main;
+    const Program* program = &run.program;
     return {
         {"Esc", [] { Type({VK_ESCAPE}); }},
-        {"close box", [main] { PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        {"close box",
+         [main, program] {
+             PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+             program->Drain();
+         }},
         {"Alt+F4",
          [] {
              Chord({VK_MENU, VK_F4});

@@ -35,9 +35,13 @@ std::vector<WayBack> WaysBack(const Running& run, const Sandbox& box) {
     };
 }
 
+// Hidden, and every event of the hide handled: a focus lost at the X server
+// that the program took only after the window came back would take the
+// activation from it again.
 void Hide(const Running& run) {
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     WaitFor([&] { return !Visible(run.main); });
+    Settle();
 }
 
 TEST(DialogTest, AControlHasTheFocusWheneverTheControlWindowComesUp) {
@@ -161,7 +165,6 @@ TEST(DialogTest, TheListWindowIsNeverBuried) {
     const std::vector<WayBack> ways = WaysBack(run, box);
     for (const auto& way : ways) {
         UserWindow user;
-        user.Pump(300);
         way.bring();
         EXPECT_TRUE(WaitFor([&] { return GetForegroundWindow() == list; }, 5000)) << way.how;
         EXPECT_NE(GetForegroundWindow(), run.main) << way.how;
@@ -185,7 +188,6 @@ TEST(DialogTest, HandPlacementsOkIsFocusedAndSolid) {
     HWND banner = run.program.Find(L"TfmBanner");
     // Over the user's green window, so that a see-through pixel shows green.
     UserWindow user({200, 150, 900, 600});
-    user.Pump(200);
     for (const WORD key : {VK_RETURN, VK_SPACE, VK_ESCAPE}) {
         SetForegroundWindow(run.main);
         WaitFor([&] { return GetForegroundWindow() == run.main; }, 2000);

@@ -131,7 +131,7 @@ std::vector<HWND> OpenLists(const ContrastRun& run) {
     std::vector<HWND> lists = Children(window, L"ListBox");
     if (!lists.empty())
         ClickAt(lists.back(), {60, 6});
-    Sleep(300);
+    Settle();
     return lists;
 }
 
@@ -189,7 +189,7 @@ TEST(HighContrastTest, TheCheckListsAndHandPlacementDrawInTheSchemeOnly) {
     ASSERT_TRUE(WaitFor([&] { return (ok = Control(banner, idBannerOk)) && Visible(ok); }));
     SetForegroundWindow(banner);
     SetFocus(ok);
-    Sleep(300);
+    Settle();
     const RECT button = WindowRect(ok);
     EXPECT_EQ(Foreign(button, {SchemeColor(COLOR_BTNFACE), SchemeColor(COLOR_BTNTEXT)}), "")
         << "OK drew outside the scheme";
@@ -245,7 +245,7 @@ TEST(PictureScaleTest, ButtonPicturesGrowWithTheResolution) {
         // Where the whole window is on the screen, to be seen.
         SetWindowPos(main, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         RedrawWindow(main, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        Sleep(200);
+        Settle();
         const RECT button = WindowRect(start);
         const ScreenShot shot(button);
         if (c.pixels >= 0) {

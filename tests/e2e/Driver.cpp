@@ -1,9 +1,12 @@
 #include "Driver.h"
 
 #include "base/TestEvents.h"
+#include "base/TestHooks.h"
 
 #include <commctrl.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <sstream>
 #include <stdexcept>
 
@@ -147,6 +150,11 @@ std::vector<const Program*>& LivePrograms() {
     static std::vector<const Program*> programs;
     return programs;
 }
+
+// The user's window and its thread, and the fence keys it has taken.
+std::atomic<HWND> userWindow{nullptr};
+std::atomic<DWORD> userThread{0};
+std::atomic<std::size_t> userFences{0};
 } // namespace
 
 Program::Program(const std::wstring& exePath, WORD showCommand, const std::wstring& arguments)
@@ -179,6 +187,26 @@ std::size_t Program::InputFences() const {
     for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
         count += at == 0 || log[at - 1] == '\n';
     return count;
+}
+
+HWND Program::Door() const {
+    // Every form opens the door, and all of them live on one thread.
+    for (const wchar_t* form : {L"TfmMain", L"TfmBanner", L"TfmAffirmations"})
+        if (HWND h = Find(form))
+            return h;
+    return nullptr;
+}
+
+bool Program::InputWaits(bool posted) const {
+    const HWND door = Door();
+    DWORD_PTR waits = 0;
+    return door && SendMessageTimeoutW(door, kDoorSettle, posted, 0, SMTO_NORMAL, 10000, &waits) &&
+           waits != 0;
+}
+
+void Program::Drain() const {
+    WaitFor([this] { return !Running() || !InputWaits(true); });
+    Settle();
 }
 
 Program::~Program() {
@@ -234,7 +262,12 @@ HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs) const {
             return found && Visible(found);
         },
         timeoutMs);
-    return found && Visible(found) ? found : nullptr;
+    if (!found || !Visible(found))
+        return nullptr;
+    // Shown, and what the showing set off at the X server (its activation)
+    // taken: a click that came before would be lost to it.
+    Drain();
+    return found;
 }
 
 HWND Program::WaitMessageBox(DWORD timeoutMs) const {
@@ -245,6 +278,8 @@ HWND Program::WaitMessageBox(DWORD timeoutMs) const {
             return found && Visible(found);
         },
         timeoutMs);
+    if (found && Visible(found))
+        Drain();
     return found;
 }
 
@@ -426,6 +461,12 @@ namespace {
 // Like any editor, the user's window gives the focus back to its field
 // whenever it is activated again.
 LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == kDoorSettle) {
+        // As the program's windows do for the test build's door.
+        MSG none;
+        PeekMessageW(&none, nullptr, kDoorSettle, kDoorSettle, PM_NOREMOVE);
+        return 0;
+    }
     if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
         if (HWND edit = GetWindow(hwnd, GW_CHILD)) {
             SetFocus(edit);
@@ -437,6 +478,22 @@ LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 } // namespace
 
 namespace {
+// The user's window takes the fence key as the program does: counted once
+// every key before it has been handled, and going no further.
+LRESULT CALLBACK UserFence(int code, WPARAM removal, LPARAM message) {
+    if (code == HC_ACTION) {
+        MSG& msg = *reinterpret_cast<MSG*>(message);
+        const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP ||
+                         msg.message == WM_SYSKEYDOWN || msg.message == WM_SYSKEYUP;
+        if (key && msg.wParam == VK_F24) {
+            if (removal == PM_REMOVE && (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP))
+                ++userFences;
+            msg.message = WM_NULL;
+        }
+    }
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+
 struct UserThreadStart {
     RECT place;
     HWND hwnd = nullptr;
@@ -446,6 +503,7 @@ struct UserThreadStart {
 
 DWORD WINAPI UserThread(void* parameter) {
     auto* start = static_cast<UserThreadStart*>(parameter);
+    const HHOOK fence = SetWindowsHookExW(WH_GETMESSAGE, UserFence, nullptr, GetCurrentThreadId());
     static const HBRUSH green = CreateSolidBrush(RGB(0, 160, 0));
     WNDCLASSW wc{};
     wc.lpfnWndProc = UserWindowProc;
@@ -471,6 +529,7 @@ DWORD WINAPI UserThread(void* parameter) {
         DispatchMessageW(&msg);
     }
     DestroyWindow(hwnd);
+    UnhookWindowsHookEx(fence);
     return 0;
 }
 } // namespace
@@ -485,11 +544,17 @@ UserWindow::UserWindow(RECT place) {
     CloseHandle(start.ready);
     hwnd_ = start.hwnd;
     edit_ = start.edit;
-    // In front, with the keys in its field, as the user left it.
+    userThread = threadId_;
+    userWindow = hwnd_;
+    // In front, with the keys in its field, as the user left it, and the
+    // programs told so by the display.
     WaitFor([this] { return HasTheKeys(); }, 5000);
+    Settle();
 }
 
 UserWindow::~UserWindow() {
+    userThread = 0;
+    userWindow = nullptr;
     PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
     WaitForSingleObject(thread_, INFINITE);
     CloseHandle(thread_);
@@ -503,14 +568,6 @@ HWND UserWindow::Focus() const {
 
 bool UserWindow::HasTheKeys() const {
     return GetForegroundWindow() == hwnd_ && Focus() == edit_;
-}
-
-void UserWindow::Pump(DWORD milliseconds) const {
-    Sleep(milliseconds);
-}
-
-bool UserWindow::PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const {
-    return WaitFor(predicate, timeoutMs);
 }
 
 ScreenShot::ScreenShot(const RECT& area) : area_(area) {
@@ -580,50 +637,84 @@ void Key(WORD vk, bool down) {
     SendInput(1, &in, sizeof in);
 }
 
-constexpr DWORD kXRoundTripMs = 60;
-
-// Returns once the program in front has handled the input sent so far: it
-// logs the fence key, which comes after everything sent before it. With
-// another program in front there is no fence to wait on, and a while is
-// given instead.
-void Settle(DWORD otherwiseMs) {
+// Returns once the thread in front has taken the input sent so far: it
+// counts the fence key, which comes after everything sent before it. Then
+// every program handles what that input set off through the display.
+void Fence() {
     // Keys go to the focus of the thread in front, or to its active window;
     // with neither they go nowhere, and there is no fence.
     const HWND foreground = GetForegroundWindow();
     DWORD pid = 0;
     const DWORD thread = GetWindowThreadProcessId(foreground, &pid);
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    const bool takesKeys = foreground && IsWindowVisible(foreground) &&
-                           GetGUIThreadInfo(thread, &info) && (info.hwndFocus || info.hwndActive);
     const Program* front = nullptr;
     for (const Program* p : LivePrograms())
-        if (takesKeys && p->Pid() == pid && p->Running())
+        if (foreground && p->Pid() == pid && p->Running())
             front = p;
-    if (!front) {
-        Sleep(otherwiseMs);
-        return;
-    }
-    const std::size_t before = front->InputFences();
+    const bool user = foreground && thread == userThread;
+    const std::size_t before = front ? front->InputFences() : userFences.load();
     Key(VK_F24, true);
     Key(VK_F24, false);
-    // A key that hid the window or moved the activation away leaves the
-    // fence with no window to go to, and the system drops it: after the time
-    // the old fixed wait gave, the input is taken as handled.
-    WaitFor([&] { return front->InputFences() > before; }, otherwiseMs + 200);
-    // What the input set off through the X server (focus and activation
-    // events that Wine turns into messages) comes back a moment later.
-    Sleep(kXRoundTripMs);
+    if (front) {
+        // A key that hid the window or moved the activation away leaves the
+        // fence no window to go to, and the system drops it as the thread
+        // looks at its input: then no input waits there any more.
+        WaitFor([&] { return front->InputFences() > before || !front->InputWaits(); });
+    } else if (user) {
+        WaitFor([&] { return userFences > before; });
+    }
+    Settle();
 }
 } // namespace
 
+void Settle() {
+    // The programs' requests are sent and their answers read; a read of the
+    // screen is a round trip of the test's own, which the display answers
+    // after what it did for requests that came before; then the programs
+    // take the events that did. Twice, for what the first events set off.
+    const auto takeEvents = [] {
+        for (const Program* p : LivePrograms())
+            WaitFor([p] { return !p->Running() || !p->InputWaits(); });
+        DWORD_PTR answer = 0;
+        if (const HWND user = userWindow)
+            SendMessageTimeoutW(user, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &answer);
+    };
+    for (int round = 0; round < 2; ++round) {
+        takeEvents();
+        HDC screen = GetDC(nullptr);
+        GetPixel(screen, 0, 0);
+        ReleaseDC(nullptr, screen);
+    }
+    takeEvents();
+}
+
 void ClickAt(HWND window, POINT client) {
     ClientToScreen(window, &client);
+    // Two clicks on one spot within the double-click time are a double
+    // click, which a tab or a button takes for something else: a second
+    // click there comes once that time is over, as a hand's would.
+    static POINT lastAt{-100, -100};
+    static ULONGLONG lastTime = 0;
+    if (std::abs(client.x - lastAt.x) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
+        std::abs(client.y - lastAt.y) <= GetSystemMetrics(SM_CYDOUBLECLK)) {
+        const ULONGLONG apart = lastTime + GetDoubleClickTime() + 50;
+        const ULONGLONG now = GetTickCount64();
+        if (now < apart)
+            Sleep(static_cast<DWORD>(apart - now));
+    }
     MouseMoveTo(client.x, client.y);
-    Sleep(50);
+    // The press goes where the system has the cursor.
+    WaitFor(
+        [&] {
+            POINT at{};
+            GetCursorPos(&at);
+            return std::abs(at.x - client.x) <= 1 && std::abs(at.y - client.y) <= 1;
+        },
+        2000);
     MouseButton(true, true);
     MouseButton(true, false);
-    Settle(200);
+    lastAt = client;
+    lastTime = GetTickCount64();
+    Fence();
 }
 
 void ClickCheckBox(HWND listBox, int index) {
@@ -644,7 +735,7 @@ void Type(std::initializer_list<WORD> keys) {
         Key(k, true);
         Key(k, false);
     }
-    Settle(200);
+    Fence();
 }
 
 void Chord(std::initializer_list<WORD> keys) {
@@ -652,7 +743,7 @@ void Chord(std::initializer_list<WORD> keys) {
         Key(k, true);
     for (auto it = std::rbegin(keys); it != std::rend(keys); ++it)
         Key(*it, false);
-    Settle(300);
+    Fence();
 }
 
 std::vector<HWND> Children(HWND parent, const wchar_t* className) {

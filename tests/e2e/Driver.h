@@ -84,8 +84,16 @@ public:
 
     // How many input fences the program has handled.
     std::size_t InputFences() const;
+    // Whether input (or, with posted, a posted message) waits in the queue
+    // of the program's windows, asked of them; asking lets them handle the
+    // display's events come so far.
+    bool InputWaits(bool posted = false) const;
+    // Returns once the program has handled every message posted to it and
+    // input sent to it so far, and what they set off through the display.
+    void Drain() const;
 
 private:
+    HWND Door() const;
     std::wstring log_;
     PROCESS_INFORMATION pi_{};
 };
@@ -169,10 +177,6 @@ public:
     // Whether the window is in front with the focus in its field, where keys
     // reach it.
     bool HasTheKeys() const;
-    // Lets a while pass; the window handles its messages meanwhile.
-    void Pump(DWORD milliseconds) const;
-    // Waits until the predicate holds; false if it did not within the time.
-    bool PumpUntil(const std::function<bool()>& predicate, DWORD timeoutMs) const;
 
 private:
     HWND hwnd_ = nullptr;
@@ -193,6 +197,10 @@ private:
     RECT area_;
     std::vector<COLORREF> pixels_;
 };
+
+// Returns once every program of the test has handled the events that the
+// display (Wine's X server) sent it so far, as a focus lost at a hide.
+void Settle();
 
 // Mouse input as a user's hand gives it.
 void MouseMoveTo(int x, int y);

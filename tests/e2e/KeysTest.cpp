@@ -42,6 +42,8 @@ struct FocusCase {
 // back: waited for as well.
 // A busy machine may lose the chord: it is pressed again.
 void BringBack(Running& run) {
+    // Whatever hid it, its focus events are taken before it comes back.
+    run.program.Drain();
     for (int attempt = 0; attempt < 3; ++attempt) {
         Chord({VK_LWIN, VK_SPACE});
         if (WaitFor(
@@ -63,12 +65,13 @@ void RunKeyCases(Running& run, const std::vector<FocusCase>& cases, const char* 
                 BringBack(run);
             const HWND target = c.focus(run);
             ASSERT_EQ(FocusOf(run.main), target)
-                << what << ": the focus is where the case wants it";
+                << what << ": the focus is where the case wants it, not on "
+                << base::WideToAnsi(ClassOf(FocusOf(run.main))) << " "
+                << base::WideToAnsi(Caption(FocusOf(run.main)));
             const std::wstring before = c.state ? c.state(run) : L"";
+            // Typed, and what the key set off through the X server (a focus
+            // that Wine moves back) handled too.
             Type({k.key});
-            // What the key set off through the X server (a focus that Wine
-            // moves back) comes a moment after the key is handled.
-            Sleep(200);
             ASSERT_TRUE(run.program.Running()) << what;
             switch (k.outcome) {
             case Outcome::kNothing:
@@ -109,6 +112,7 @@ HWND FocusBroughtBack(Running& run) {
     Focused(run, run.Spin(0));
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     WaitFor([&] { return !Visible(run.main); });
+    Settle();
     BringBack(run);
     return Focused(run, run.Spin(0));
 }
@@ -228,6 +232,7 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         if (Visible(r.main)) {
             PostMessageW(r.main, WM_CLOSE, 0, 0);
             WaitFor([&] { return !Visible(r.main); });
+            Settle();
         }
         BringBack(r);
         // Each Tab handled before the next is judged: a busy machine would

@@ -116,98 +116,6 @@ TEST(LibraryTest, AQuietStartKeepsWhatItCouldNotReadUntilTheWindowOpens) {
     EXPECT_EQ(Get(box, "a.tvm"), "A1\r\n");
 }
 
-TEST(LibraryTest, FolderListingReadingAndWritingBack) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    PutCategory(box, "Zdrav\xED.TVM", "Z1\r\n");
-    PutCategory(box, "a.b.tvm", "AB1");
-    PutCategory(box, "a.tvm.bak", "bak");
-    PutCategory(box, "a.tvmx", "x");
-    PutCategory(box, "beta.tvm", "\r\n B1 \n-\n-B2");
-    PutCategory(box, "Alfa.tvm", "A1\rA2");
-    PutCategory(box, "zero.tvm", std::string("N1\r\nN2\0rest\r\n", 13));
-    Program program(box.InstallProgram());
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
-    HWND list = program.Find(L"TfmAffirmations");
-    // beta is unchecked by its marker; the rest in the order of the names.
-    const std::string texts = Texts(ActiveList(box, list));
-    EXPECT_NE(texts.find("A1|A2"), std::string::npos) << texts;
-    EXPECT_LT(texts.find("A1"), texts.find("Z1")) << texts;
-    EXPECT_GT(texts.find("N1|N2"), texts.find("Z1")) << texts;
-    EXPECT_EQ(texts.find(" B1 "), std::string::npos) << texts;
-    EXPECT_EQ(texts.find("bak"), std::string::npos) << texts;
-    EXPECT_EQ(texts.find("rest"), std::string::npos) << texts;
-    EXPECT_NE(texts.find("AB1"), std::string::npos) << texts;
-    program.LogOff();
-    ASSERT_EQ(program.WaitExit(), 0u);
-    // Nobody changed a check: every file keeps its bytes, line ends included.
-    EXPECT_EQ(Get(box, "beta.tvm"), "\r\n B1 \n-\n-B2");
-    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\rA2");
-    EXPECT_EQ(Get(box, "a.b.tvm"), "AB1");
-    EXPECT_EQ(Get(box, "Zdrav\xED.TVM"), "Z1\r\n");
-    EXPECT_EQ(Get(box, "zero.tvm"), std::string("N1\r\nN2\0rest\r\n", 13)) << "kept whole";
-    EXPECT_EQ(Get(box, "a.tvm.bak"), "bak");
-    EXPECT_EQ(Listing(box), (std::set<std::string>{"Alfa.tvm", "Zdrav\xED.TVM", "a.b.tvm",
-                                                   "a.tvm.bak", "a.tvmx", "beta.tvm", "zero.tvm"}));
-}
-
-// A category that cannot be read is told once and left out of the run;
-// every other category loads.
-TEST(LibraryTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    PutCategory(box, "Alfa.tvm", "A1\n");
-    CreateDirectoryW(box.Path(L"Afirmace\\x.tvm").c_str(), nullptr);
-    PutCategory(box, "y.tvm", "Y1\n");
-    Program program(box.InstallProgram());
-    HWND msg = program.WaitMessageBox();
-    ASSERT_TRUE(msg);
-    const std::wstring text = MessageBoxText(msg);
-    EXPECT_EQ(text.rfind(L"Cannot open file ", 0), 0u) << base::WideToAnsi(text);
-    EXPECT_NE(text.find(L"Afirmace\\x.tvm."), std::wstring::npos);
-    Press(GetDlgItem(msg, IDOK));
-    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
-    EXPECT_EQ(Texts(ActiveList(box, program.Find(L"TfmAffirmations"))), "A1|Y1");
-    program.LogOff();
-    ASSERT_EQ(program.WaitExit(), 0u);
-    EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\n");
-    EXPECT_EQ(Get(box, "y.tvm"), "Y1\n") << "read, and not written: nothing changed";
-    EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\x.tvm").c_str()) &
-                FILE_ATTRIBUTE_DIRECTORY);
-}
-
-// Every changed category is written but one that cannot be: the failure is
-// told in one box, and the others' changes are on disk.
-TEST(LibraryTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
-    SettingsKeyGuard key;
-    Sandbox box;
-    PutCategory(box, "a.tvm", "A\n");
-    PutCategory(box, "b.tvm", "B\n");
-    PutCategory(box, "c.tvm", "C\n");
-    const std::wstring locked = box.Path(L"Afirmace\\b.tvm");
-    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
-    Program program(box.InstallProgram());
-    const HWND window = OpenByDoor(program);
-    ASSERT_TRUE(window);
-    HWND categories = Control(window, idCategories);
-    for (int i = 0; i < 3; ++i)
-        ClickCheckBox(categories, i);
-    PostMessageW(window, WM_CLOSE, 0, 0);
-    HWND error = program.WaitMessageBox();
-    ASSERT_TRUE(error);
-    const std::wstring text = MessageBoxText(error);
-    EXPECT_EQ(text.rfind(L"Cannot create file ", 0), 0u) << base::WideToAnsi(text);
-    EXPECT_NE(text.find(L"Afirmace\\b.tvm."), std::wstring::npos);
-    EXPECT_EQ(Get(box, "a.tvm"), "-\r\nA\r\n") << "written before the box";
-    EXPECT_EQ(Get(box, "c.tvm"), "-\r\nC\r\n") << "written although b failed";
-    Press(GetDlgItem(error, IDOK));
-    program.LogOff();
-    EXPECT_EQ(program.WaitExit(), 0u);
-    SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
-    EXPECT_EQ(Get(box, "b.tvm"), "B\n");
-    EXPECT_EQ(Listing(box), (std::set<std::string>{"a.tvm", "b.tvm", "c.tvm"})) << "no leftovers";
-}
-
 // A full disk leaves a changed category as it was, whether the new bytes go
 // to a temporary file beside it or, in a folder that takes no new file, over
 // the file itself (which first grows to its final size, so nothing is
@@ -263,7 +171,8 @@ TEST(LibraryTest, ACategoryHeldForAMomentLosesNothing) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    Sleep(1000);
+    // Let go once the save has met the held file and waits between two tries.
+    ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kFileWait) >= 1; }));
     CloseHandle(held);
     EXPECT_TRUE(WaitFor([&] {
         const auto events = box.Lifecycle();
@@ -331,12 +240,7 @@ TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     ClickItem(affirmations, 1, true); // the second "ahoj" off
     ClickItem(categories, 1, false);  // beta selected...
     SetFocus(categories);
-    INPUT space[2]{};
-    space[0].type = space[1].type = INPUT_KEYBOARD;
-    space[0].ki.wVk = space[1].ki.wVk = VK_SPACE;
-    space[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, space, sizeof(INPUT)); // ...and unchecked by the space bar
-    Sleep(300);
+    Type({VK_SPACE}); // ...and unchecked by the space bar
     Press(Control(window, idClose));
     ASSERT_TRUE(WaitFor([&] { return !Visible(window); }));
     EXPECT_TRUE(Enabled(main));

@@ -374,9 +374,13 @@ TEST_F(ReleaseTest, UpgradeAndRemovalEndTheRunningCopyAndTheUpgradeBringsItBack)
 
 // "/exit" without a running copy has nothing to end and says so; the
 // installer's action reads that as "none ran" and starts nothing afterwards.
-TEST_F(ReleaseTest, AnUpgradeWithoutARunningCopyStartsNone) {
-    ASSERT_EQ(Msiexec(L"/i \"" + kCurrent + L"\" /qn"), 0u);
+// The start at sign-in is a choice at the install that the upgrade keeps.
+// (One install and upgrade for both: each costs many seconds under Wine.)
+TEST_F(ReleaseTest, AnUpgradeWithoutARunningCopyStartsNoneAndKeepsTheStartChoice) {
+    ASSERT_EQ(Msiexec(L"/i \"" + kCurrent + L"\" /qn STARTATSIGNIN=0"), 0u);
     const std::wstring exe = InstallDir() + L"\\Tavimor.exe";
+    EXPECT_TRUE(FileExists(exe));
+    EXPECT_EQ(RunValue(), L"<none>");
     {
         Program exit(exe, SW_SHOWNORMAL, L"/exit");
         EXPECT_EQ(exit.WaitExit(), static_cast<DWORD>(ERROR_NOT_FOUND));
@@ -386,15 +390,6 @@ TEST_F(ReleaseTest, AnUpgradeWithoutARunningCopyStartsNone) {
     // The installer starts a program before it returns, if it starts one.
     EXPECT_FALSE(ProcessRuns(exe));
     EXPECT_FALSE(SettingsKeyExists()) << "no copy ran to store anything";
-}
-
-TEST_F(ReleaseTest, StartAtSignInIsAChoiceThatAnUpgradeKeeps) {
-    ASSERT_EQ(Msiexec(L"/i \"" + kCurrent + L"\" /qn STARTATSIGNIN=0"), 0u);
-    EXPECT_TRUE(FileExists(InstallDir() + L"\\Tavimor.exe"));
-    EXPECT_EQ(RunValue(), L"<none>");
-    ASSERT_EQ(Msiexec(L"/i \"" + kNext + L"\" /qn"), 0u);
-    EXPECT_EQ(FileVersion(InstallDir() + L"\\Tavimor.exe"),
-              base::Utf8ToWide(TAVIMOR_VERSION_TEXT_NEXT));
     EXPECT_EQ(RunValue(), L"<none>") << "the choice outlives the upgrade";
 }
 

@@ -63,6 +63,7 @@ TEST(ResidentTest, TheIconComesBackAfterARefusalAndANewTaskbar) {
     // And it still works: a left press shows the window.
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     run.Tray(NIN_SELECT);
     EXPECT_TRUE(WaitFor([&] { return Visible(run.main); }));
     Click(run.Button(idExit));
@@ -108,50 +109,6 @@ TEST(ResidentTest, WhatTheUserConfirmedSurvivesAKilledProcess) {
     }
 }
 
-TEST(ResidentTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
-    for (const bool inPlace : {false, true}) {
-        SettingsKeyGuard key;
-        Sandbox box;
-        if (inPlace) // a folder that takes no new file: no temporary beside the target
-            box.WriteFile(L"fail-events.txt", "refuse temporary file\r\n");
-        PutCategory(box, "same.tvm", "-\r\nA\r\n-B\r\n");
-        PutCategory(box, "lf.tvm", "A\n-B\n");
-        PutCategory(box, "hidden.tvm", "A\rB");
-        SetWriteTime(box, L"Afirmace\\same.tvm", kLongAgo);
-        SetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        Running run(box);
-        ASSERT_TRUE(run.main);
-        // One category's check changes; the others keep theirs.
-        HWND list = run.OpenList();
-        ASSERT_TRUE(list);
-        ClickCheckBox(Control(list, idCategories), 0); // "hidden"
-        Click(Control(list, idClose));
-        ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
-        Click(run.Button(idExit));
-        ASSERT_EQ(run.program.WaitExit(), 0u);
-        const FILETIME same = WriteTime(box, L"Afirmace\\same.tvm");
-        EXPECT_EQ(CompareFileTime(&same, &kLongAgo), 0) << inPlace << ": not written again";
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\same.tvm"), "-\r\nA\r\n-B\r\n");
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\lf.tvm"), "A\n-B\n")
-            << inPlace << ": checks unchanged, line ends and all kept";
-        EXPECT_EQ(box.ReadFile(L"Afirmace\\hidden.tvm"), "-\r\nA\r\nB\r\n") << inPlace;
-        EXPECT_TRUE(GetFileAttributesW(box.Path(L"Afirmace\\hidden.tvm").c_str()) &
-                    FILE_ATTRIBUTE_HIDDEN)
-            << inPlace << ": still hidden";
-        // Whatever a save made beside the categories, by any name, is gone.
-        std::set<std::wstring> left;
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(box.Path(L"Afirmace\\*").c_str(), &found);
-        ASSERT_NE(search, INVALID_HANDLE_VALUE);
-        do {
-            if (found.cFileName != std::wstring(L".") && found.cFileName != std::wstring(L".."))
-                left.insert(found.cFileName);
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-        EXPECT_EQ(left, (std::set<std::wstring>{L"hidden.tvm", L"lf.tvm", L"same.tvm"})) << inPlace;
-    }
-}
-
 TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     SettingsKeyGuard key;
     Sandbox box, other;
@@ -160,6 +117,7 @@ TEST(ResidentTest, ASecondStartBringsTheFirstToTheFront) {
     ASSERT_TRUE(run.main);
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     SetWriteTime(box, L"Afirmace\\a.tvm", kLongAgo);
 
     Program second(box.Path(L"Tavimor.exe"));
@@ -195,6 +153,7 @@ TEST(ResidentTest, TheSameFileByAnotherPathRunsOnce) {
     ASSERT_TRUE(run.main);
     PostMessageW(run.main, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    Settle();
     wchar_t prefix[MAX_PATH] = L"";
     ASSERT_TRUE(GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH)) << "run under Wine";
     std::wstring other =
@@ -243,7 +202,7 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
         return std::count(events.begin(), events.end(), event);
     };
     ASSERT_TRUE(WaitFor([&] { return count(events::kStartedInNotificationArea) == 1; }));
-    user.Pump(300);
+    program.Drain();
     HWND main = program.Find(L"TfmMain");
     ASSERT_TRUE(main);
     EXPECT_FALSE(Visible(main));

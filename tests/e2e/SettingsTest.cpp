@@ -83,9 +83,9 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
         Click(run.Spin(0));
         Type({VK_END, VK_BACK, '8'});
         if (!forGood) {
-            // Let go within the program's two seconds of retries, which
-            // began a tenth of a second after the key.
-            Sleep(700);
+            // Let go within the program's two seconds of retries, once the
+            // save has met the held file and waits between two tries.
+            ASSERT_TRUE(WaitFor([&] { return run.Count(events::kFileWait, box) >= 1; }, 8000));
             CloseHandle(held);
             EXPECT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) == 1; }, 8000));
             EXPECT_EQ(run.Count(events::kErrorBox, box), 0u);
@@ -100,6 +100,9 @@ TEST(SettingsTest, AConfigFileHeldByAnotherProgramKeepsItsContentOrTakesTheChang
             EXPECT_EQ(MessageBoxText(error).rfind(L"Cannot create file ", 0), 0u);
             EXPECT_NE(MessageBoxText(error).find(L"Config.cfg."), std::wstring::npos);
             Press(GetDlgItem(error, IDOK));
+            // Gone before Exit looks for a box: else the box of the save is
+            // taken for one of the exit.
+            ASSERT_TRUE(WaitFor([&] { return !IsWindow(error) || !Visible(error); }));
             // Exit tries again and fails the same way: told once, at the save.
             EXPECT_EQ(run.program.ExitThroughErrorBox(), L"");
             EXPECT_EQ(run.program.WaitExit(), 1u) << "settings lost: not a success";

@@ -118,7 +118,7 @@ TEST(StartupTest, ClosingTheControlWindowOnlyHidesIt) {
     EXPECT_TRUE(WaitFor([&] { return !Visible(main); }));
     // With no window of the user's in sight the program has no taskbar button.
     EXPECT_TRUE(WaitFor([&] { return !Visible(app); }));
-    Sleep(300);
+    program.Drain();
     EXPECT_TRUE(program.Running());
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);
@@ -162,7 +162,7 @@ TEST(StartupTest, LauncherShowStateIsHonoured) {
         Sandbox box;
         Program program(box.InstallProgram(), SW_SHOWMINNOACTIVE);
         ASSERT_TRUE(WaitEvent(box, events::kRunning));
-        Sleep(300);
+        program.Drain();
         EXPECT_FALSE(Visible(program.Find(L"TfmMain")));
         EXPECT_EQ(Caption(program.Find(L"TfmMain")), L"fmMain") << "never activated";
         EXPECT_FALSE(Visible(program.Find(L"TApplication")));

@@ -1,23 +1,29 @@
 // The category folder under hostile contents, read and written through the
 // real file system. The folder is made beside the test program and removed.
 #include "library/CategoryFiles.h"
+#include "FileFaults.h"
 #include "base/Files.h"
 #include "ui/Win32.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace {
 
 class CategoryFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        file_faults::Reset();
         folder_ = ExeFolder() + L"Afirmace";
         Clean();
         ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
     }
-    void TearDown() override { Clean(); }
+    void TearDown() override {
+        file_faults::Reset();
+        Clean();
+    }
     void Put(const std::wstring& name, const std::string& bytes) const {
         HANDLE h = CreateFileW((folder_ + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
                                CREATE_ALWAYS, 0, nullptr);
@@ -28,17 +34,28 @@ protected:
     std::string Get(const std::wstring& name) const {
         return ReadWholeFile(folder_ + L"\\" + name);
     }
-    void Clean() const {
-        const std::wstring& folder = folder_;
+    std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
+    // The names in the folder, whatever a save may have left beside the categories.
+    std::set<std::wstring> Listing() const {
+        std::set<std::wstring> names;
         WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((folder + L"\\*").c_str(), &fd);
-        if (h != INVALID_HANDLE_VALUE) {
-            do
-                DeleteFileW((folder + L"\\" + fd.cFileName).c_str());
-            while (FindNextFileW(h, &fd));
-            FindClose(h);
+        HANDLE h = FindFirstFileW((folder_ + L"\\*").c_str(), &fd);
+        if (h == INVALID_HANDLE_VALUE)
+            return names;
+        do
+            if (fd.cFileName[0] != L'.')
+                names.insert(fd.cFileName);
+        while (FindNextFileW(h, &fd));
+        FindClose(h);
+        return names;
+    }
+    void Clean() const {
+        for (const std::wstring& name : Listing()) {
+            SetFileAttributesW(Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!DeleteFileW(Path(name).c_str()))
+                RemoveDirectoryW(Path(name).c_str());
         }
-        RemoveDirectoryW(folder.c_str());
+        RemoveDirectoryW(folder_.c_str());
     }
     std::wstring folder_;
 };
@@ -157,6 +174,146 @@ TEST_F(CategoryFolderTest, NamesOutsideTheCodePageLoadAndSave) {
     EXPECT_EQ(Get(L"z\x4E2D\x6587.tvm"), "Z\r\n");
     EXPECT_EQ(Get(L"S\u00F8ren.tvm"), "\xEF\xBB\xBF-S\xC3\xB8ren\r\n");
     EXPECT_EQ(Get(L"\u0160t\u011Bst\u00ED.tvm"), "S\r\n");
+}
+
+std::string Joined(const TAffirmationList& list) {
+    std::string texts;
+    for (const auto& t : list)
+        texts += (texts.empty() ? "" : "|") + std::string(t);
+    return texts;
+}
+
+// Only files whose extension is ".tvm" (any case) are categories; they load
+// in the order of their names with their marks, and a run that changed no
+// check leaves every file with its bytes, line ends included.
+TEST_F(CategoryFolderTest, TheListingIsReadAndWrittenBackAsItWas) {
+    const std::pair<const wchar_t*, std::string> files[] = {
+        {L"Zdrav\u00ED.TVM", "Z1\r\n"},
+        {L"a.b.tvm", "AB1"},
+        {L"a.tvm.bak", "bak"},
+        {L"a.tvmx", "x"},
+        {L"beta.tvm", "\r\n B1 \n-\n-B2"},
+        {L"Alfa.tvm", "A1\rA2"},
+        {L"zero.tvm", std::string("N1\r\nN2\0rest\r\n", 13)},
+    };
+    for (const auto& [name, bytes] : files)
+        Put(name, bytes);
+    {
+        TCategoryFolder folder;
+        TLibrary library;
+        library.Load(folder);
+        // beta is unchecked by its marker; the rest in the order of the names.
+        const std::string texts = Joined(library.ActiveList());
+        EXPECT_NE(texts.find("A1|A2"), std::string::npos) << texts;
+        EXPECT_LT(texts.find("A1"), texts.find("Z1")) << texts;
+        EXPECT_GT(texts.find("N1|N2"), texts.find("Z1")) << texts;
+        EXPECT_EQ(texts.find(" B1 "), std::string::npos) << texts;
+        EXPECT_EQ(texts.find("bak"), std::string::npos) << texts;
+        EXPECT_EQ(texts.find("rest"), std::string::npos) << texts;
+        EXPECT_NE(texts.find("AB1"), std::string::npos) << texts;
+        library.Save(folder, true);
+    }
+    for (const auto& [name, bytes] : files)
+        EXPECT_EQ(Get(name), bytes) << base::WideToAnsi(name) << " kept whole";
+    std::set<std::wstring> names;
+    for (const auto& file : files)
+        names.insert(file.first);
+    EXPECT_EQ(Listing(), names) << "nothing added";
+}
+
+// A category that cannot be read (a folder by a category's name) is told,
+// named, and left out; every other category loads and nothing is written.
+TEST_F(CategoryFolderTest, AFolderNamedLikeACategoryIsLeftOutAndTheRestLoads) {
+    Put(L"Alfa.tvm", "A1\n");
+    ASSERT_TRUE(CreateDirectoryW(Path(L"x.tvm").c_str(), nullptr));
+    Put(L"y.tvm", "Y1\n");
+    TCategoryFolder folder;
+    TLibrary library;
+    std::string told;
+    try {
+        library.Load(folder);
+    } catch (const Exception& e) {
+        told = e.what();
+    }
+    EXPECT_EQ(told.rfind("Cannot open file ", 0), 0u) << told;
+    EXPECT_NE(told.find("Afirmace\\x.tvm."), std::string::npos) << told;
+    EXPECT_EQ(Joined(library.ActiveList()), "A1|Y1");
+    library.Save(folder, true);
+    EXPECT_EQ(Get(L"Alfa.tvm"), "A1\n");
+    EXPECT_EQ(Get(L"y.tvm"), "Y1\n") << "read, and not written: nothing changed";
+    EXPECT_TRUE(GetFileAttributesW(Path(L"x.tvm").c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// Every changed category is written but one that cannot be: the failure names
+// it, the others' changes are on disk, and the read-only file stays whole.
+TEST_F(CategoryFolderTest, AReadOnlyFileStaysWholeAndTheOthersAreWritten) {
+    Put(L"a.tvm", "A\n");
+    Put(L"b.tvm", "B\n");
+    Put(L"c.tvm", "C\n");
+    SetFileAttributesW(Path(L"b.tvm").c_str(), FILE_ATTRIBUTE_READONLY);
+    TCategoryFolder folder;
+    TLibrary library;
+    library.Load(folder);
+    ASSERT_EQ(library.Categories().Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        library.Categories().SetChecked(i, false);
+    std::string told;
+    try {
+        library.Save(folder);
+    } catch (const Exception& e) {
+        told = e.what();
+    }
+    EXPECT_EQ(told.rfind("Cannot create file ", 0), 0u) << told;
+    EXPECT_NE(told.find("Afirmace\\b.tvm."), std::string::npos) << told;
+    EXPECT_EQ(told.find("a.tvm"), std::string::npos) << told;
+    EXPECT_EQ(Get(L"a.tvm"), "-\r\nA\r\n");
+    EXPECT_EQ(Get(L"c.tvm"), "-\r\nC\r\n") << "written although b failed";
+    EXPECT_EQ(Get(L"b.tvm"), "B\n");
+    EXPECT_EQ(Listing(), (std::set<std::wstring>{L"a.tvm", L"b.tvm", L"c.tvm"})) << "no leftovers";
+}
+
+// The save at the end of a run writes only the category whose check changed,
+// through a temporary file or, in a folder that takes no new file, in place:
+// the others keep their time and bytes, the written one its hidden mark.
+TEST_F(CategoryFolderTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
+    constexpr FILETIME kLongAgo{0x2A3B4C00, 0x01C0A000}; // some day in 2001
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a temporary file");
+        file_faults::Reset();
+        if (inPlace)
+            file_faults::RefuseAfter("temporary file", 0);
+        Clean();
+        ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+        Put(L"same.tvm", "-\r\nA\r\n-B\r\n");
+        Put(L"lf.tvm", "A\n-B\n");
+        Put(L"hidden.tvm", "A\rB");
+        {
+            HANDLE f = CreateFileW(Path(L"same.tvm").c_str(), FILE_WRITE_ATTRIBUTES,
+                                   FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(f, INVALID_HANDLE_VALUE);
+            SetFileTime(f, nullptr, nullptr, &kLongAgo);
+            CloseHandle(f);
+        }
+        SetFileAttributesW(Path(L"hidden.tvm").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        {
+            TCategoryFolder folder;
+            TLibrary library;
+            library.Load(folder);
+            ASSERT_EQ(library.Categories().Text(0), "hidden");
+            library.Categories().SetChecked(0, false);
+            library.Save(folder, true);
+        }
+        WIN32_FILE_ATTRIBUTE_DATA same{};
+        GetFileAttributesExW(Path(L"same.tvm").c_str(), GetFileExInfoStandard, &same);
+        EXPECT_EQ(CompareFileTime(&same.ftLastWriteTime, &kLongAgo), 0) << "not written again";
+        EXPECT_EQ(Get(L"same.tvm"), "-\r\nA\r\n-B\r\n");
+        EXPECT_EQ(Get(L"lf.tvm"), "A\n-B\n") << "checks unchanged, line ends and all kept";
+        EXPECT_EQ(Get(L"hidden.tvm"), "-\r\nA\r\nB\r\n");
+        EXPECT_TRUE(GetFileAttributesW(Path(L"hidden.tvm").c_str()) & FILE_ATTRIBUTE_HIDDEN)
+            << "still hidden";
+        EXPECT_EQ(Listing(), (std::set<std::wstring>{L"hidden.tvm", L"lf.tvm", L"same.tvm"}))
+            << "nothing left beside the categories";
+    }
 }
 
 TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
