@@ -24,5 +24,5 @@ cmake --build "$TAVIMOR_BUILD/win64" -j2
 echo "== tests under Wine"
 tavimor_wine_tests "$TAVIMOR_BUILD/win64"
 
-echo "== the release built twice from the commit in two folders, compared (the program and the zip byte for byte, the installer by its content)"
+echo "== the release built twice from the commit in two folders, compared byte for byte (the program, the zip and the installer)"
 bash scripts/reproducible.sh
