@@ -100,6 +100,16 @@ tavimor_wait_window() {
   return 1
 }
 
+# Waits up to a minute for session n's keeper to say that its desktop is up
+# (see tavimor_wine_tests).
+tavimor_session_ready() {
+  for _ in $(seq 600); do
+    [ -e "$TAVIMOR_SESSIONS_READY/$1" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Runs the CTest tests of a Windows build under Wine: sessions side by side,
 # each up for the whole run (a program started in a session that is up
 # already starts about three seconds sooner than one that brings it up), and
@@ -111,26 +121,39 @@ tavimor_wine_tests() {
   tavimor_display
   sessions=$(grep -o '"id": *"[0-9]*"' "$TAVIMOR_ROOT/tests/wine-sessions.json" | grep -o '[0-9]\+')
   for id in $sessions; do [ "$id" = 0 ] || tavimor_extra_session "$id"; done
-  # The sessions are independent: each is started and warmed up at once.
-  # Only these are waited for; the X servers run on in the background.
-  local warming=()
+  # The sessions are independent: each is brought up at once, by its keeper
+  # (tests/e2e/SessionKeeper.cpp), which holds the session's desktop open for
+  # the whole run and makes a file once the desktop is there; should it end
+  # (a log-off ends only the programs with windows), it is started again.
+  # Only the keepers are waited for; the X servers run on in the background.
+  TAVIMOR_SESSIONS_READY=$TAVIMOR_BUILD/sessions-ready
+  rm -rf "$TAVIMOR_SESSIONS_READY"
+  mkdir -p "$TAVIMOR_SESSIONS_READY"
+  local keepers=()
   for id in $sessions; do
     (
       tavimor_session "id:$id"
       wineserver -p
-      LC_ALL=cs_CZ.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
+      ready=$TAVIMOR_SESSIONS_READY/$id
+      while true; do
+        LC_ALL=cs_CZ.UTF-8 wine "$build/bin/session_keeper.exe" "Z:${ready//\//\\}" \
+          >/dev/null 2>&1 || sleep 0.2
+        rm -f "$ready"
+      done
     ) &
-    warming+=($!)
+    keepers+=($!)
   done
-  wait "${warming[@]}"
-  local status=0
-  ctest --test-dir "$build" --output-on-failure -j"$(echo "$sessions" | wc -w)" \
+  local status=0 up=1
+  for id in $sessions; do
+    tavimor_session_ready "$id" || { echo "Wine session $id did not come up"; up=; status=1; }
+  done
+  [ -z "$up" ] || ctest --test-dir "$build" --output-on-failure -j"$(echo "$sessions" | wc -w)" \
     --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" "$@" || status=$?
   # Under load Wine now and then drops an activation that the X server took
   # back (a window shown without its focus). A case that failed is run once
   # more on its own, and named here, so a flaky case is seen and a broken one
   # still fails.
-  if [ $status -ne 0 ] && [ -z "${TAVIMOR_NO_RETRY:-}" ] &&
+  if [ $status -ne 0 ] && [ -n "$up" ] && [ -z "${TAVIMOR_NO_RETRY:-}" ] &&
     [ -s "$build/Testing/Temporary/LastTestsFailed.log" ]; then
     echo "== failed at the first try, run once more one at a time:"
     sed 's/^/   /' "$build/Testing/Temporary/LastTestsFailed.log"
@@ -138,7 +161,14 @@ tavimor_wine_tests() {
     ctest --test-dir "$build" --output-on-failure -j1 --rerun-failed \
       --resource-spec-file "$TAVIMOR_ROOT/tests/wine-sessions.json" || status=$?
   fi
-  for id in $sessions; do (tavimor_session "id:$id" && wineserver -k 2>/dev/null) || true; done
+  kill "${keepers[@]}" 2>/dev/null || true
+  wait "${keepers[@]}" 2>/dev/null || true
+  local ending=()
+  for id in $sessions; do
+    (tavimor_session "id:$id" && wineserver -k 2>/dev/null || true) &
+    ending+=($!)
+  done
+  wait "${ending[@]}"
   return $status
 }
 

@@ -136,14 +136,23 @@ TEST(SettingsTest, TwoCopiesSharingTheRegistryKeepEachOthersChanges) {
     first.ShowPage(kIntervalPage);
     Click(first.Spin(0));
     Type({VK_END, VK_BACK, '3', '0'});
-    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Interval") == "30"; }, 8000));
-    EXPECT_GE(first.Count(events::kSettingsSaved, firstBox), 1u);
+    // The value is in the registry a moment before the save says it is done.
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return StoredEntry("Interval") == "30" &&
+                   first.Count(events::kSettingsSaved, firstBox) >= 1;
+        },
+        8000));
     EXPECT_EQ(second.Count(events::kSettingsSaved, secondBox), 0u);
     second.ShowPage(kIntervalPage);
     Click(second.Spin(1));
     Type({VK_END, VK_BACK, VK_BACK, '5', '0'});
-    ASSERT_TRUE(WaitFor([&] { return StoredEntry("Flash") == "50"; }, 8000));
-    EXPECT_GE(second.Count(events::kSettingsSaved, secondBox), 1u);
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return StoredEntry("Flash") == "50" &&
+                   second.Count(events::kSettingsSaved, secondBox) >= 1;
+        },
+        8000));
     EXPECT_EQ(StoredEntry("Interval"), "30") << "the second copy's save kept the first's change";
     EXPECT_EQ(Text(first.Spin(1)), L"20") << "the first copy never had Flash changed";
     Click(first.Button(idExit));

@@ -6,6 +6,8 @@
 #include "settings/OptionsStorage.h"
 
 #include "DefaultForms.h"
+#include "base/Files.h"
+#include "base/Retry.h"
 #include "base/WinApi.h"
 
 #include <gtest/gtest.h>
@@ -115,9 +117,19 @@ private:
 };
 
 struct OptionsStoreTest : ::testing::Test {
-    void SetUp() override { RemoveTestKey(); }
-    void TearDown() override { RemoveTestKey(); }
+    // The waits for a held file are counted, not slept: their schedule is
+    // the file layer's own (FilesTest); here what matters is what the store
+    // makes of a file that stays held after them.
+    void SetUp() override {
+        RemoveTestKey();
+        SetFileRetryPause([this](unsigned) { ++pauses; });
+    }
+    void TearDown() override {
+        SetFileRetryPause(nullptr);
+        RemoveTestKey();
+    }
     TSystemOptionsStore store;
+    std::size_t pauses = 0;
 };
 
 // A value is text up to its first NUL, whatever its length says; a missing
@@ -246,6 +258,7 @@ TEST_F(OptionsStoreTest, AHeldConfigFileIsUnreadableAndNeverWrittenOver) {
                                       OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_THROW(store.ReadFileBytes(config), EStoreUnreadable);
+    EXPECT_EQ(pauses, RetryPauses().size()) << "waited for the holder to let go first";
     TOptions o(exe, store);
     ASSERT_FALSE(o.UseRegistry);
     o.Load();
