@@ -624,6 +624,8 @@ TEST(ControlTest, WinSpaceBringsTheWindowBackFromAnotherProgram) {
 
 TEST(ControlTest, TheFontChosenInTheDialogReachesTheBannerAtTheNextStart) {
     SettingsKeyGuard key;
+    // The first text comes after a second, not after the usual four.
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
     Sandbox box;
     PutCategory(box, "a.tvm", "Afirmace");
     Running run(box);

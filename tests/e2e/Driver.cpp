@@ -6,9 +6,11 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace e2e {
 
@@ -133,13 +135,16 @@ void PutCategory(const Sandbox& box, const std::string& name, const std::string&
     PutCategory(box, base::AnsiToWide(name), bytes);
 }
 
-bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs) {
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs, std::source_location where) {
     const ULONGLONG end = GetTickCount64() + timeoutMs;
     for (;;) {
         if (predicate())
             return true;
-        if (GetTickCount64() >= end)
+        if (GetTickCount64() >= end) {
+            std::fprintf(stderr, "waited %lu ms in vain at %s:%u\n", timeoutMs, where.file_name(),
+                         static_cast<unsigned>(where.line()));
             return false;
+        }
         Sleep(20);
     }
 }
@@ -272,14 +277,16 @@ HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs) const {
 
 HWND Program::WaitMessageBox(DWORD timeoutMs) const {
     HWND found = nullptr;
+    // A program that has ended shows no box any more.
     WaitFor(
         [&] {
             found = Find(L"#32770");
-            return found && Visible(found);
+            return (found && Visible(found)) || !Running();
         },
         timeoutMs);
-    if (found && Visible(found))
-        Drain();
+    if (!found || !Visible(found))
+        return nullptr;
+    Drain();
     return found;
 }
 
@@ -465,7 +472,7 @@ LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // As the program's windows do for the test build's door.
         MSG none;
         PeekMessageW(&none, nullptr, kDoorSettle, kDoorSettle, PM_NOREMOVE);
-        return 0;
+        return HIWORD(GetQueueStatus(QS_INPUT)) != 0;
     }
     if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
         if (HWND edit = GetWindow(hwnd, GW_CHILD)) {
@@ -651,17 +658,38 @@ void Fence() {
         if (foreground && p->Pid() == pid && p->Running())
             front = p;
     const bool user = foreground && thread == userThread;
-    const std::size_t before = front ? front->InputFences() : userFences.load();
+    // A key that moved the activation (a hot key, a click on another
+    // window) sends the fence to where it went: whoever counts it first.
+    std::vector<std::pair<const Program*, std::size_t>> before;
+    for (const Program* p : LivePrograms())
+        if (p->Running())
+            before.emplace_back(p, p->InputFences());
+    const std::size_t userBefore = userFences.load();
+    const auto counted = [&] {
+        if (userFences > userBefore)
+            return true;
+        for (const auto& [p, fences] : before)
+            if (p->InputFences() > fences)
+                return true;
+        return false;
+    };
+    // A key that hid a window or moved the activation away may leave the
+    // fence no window to go to, and the system drops it as the thread looks
+    // at its input: then no input waits anywhere any more.
+    const auto dropped = [&] {
+        for (const auto& [p, fences] : before)
+            if (p->Running() && p->InputWaits())
+                return false;
+        DWORD_PTR waits = 0;
+        const HWND userWindowNow = userWindow;
+        return !userWindowNow ||
+               !SendMessageTimeoutW(userWindowNow, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &waits) ||
+               waits == 0;
+    };
     Key(VK_F24, true);
     Key(VK_F24, false);
-    if (front) {
-        // A key that hid the window or moved the activation away leaves the
-        // fence no window to go to, and the system drops it as the thread
-        // looks at its input: then no input waits there any more.
-        WaitFor([&] { return front->InputFences() > before || !front->InputWaits(); });
-    } else if (user) {
-        WaitFor([&] { return userFences > before; });
-    }
+    if (front || user)
+        WaitFor([&] { return counted() || dropped(); });
     Settle();
 }
 } // namespace

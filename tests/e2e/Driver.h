@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,10 @@ void PutCategory(const Sandbox& box, const std::string& name, const std::string&
 // A folder and everything in it, read-only files too.
 void RemoveTree(const std::wstring& dir);
 
-// Polls until the predicate holds or the time is up.
-bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000);
+// Polls until the predicate holds or the time is up. A wait that runs out is
+// named on the error output: one that nothing checks is time lost silently.
+bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000,
+             std::source_location where = std::source_location::current());
 
 class Program {
 public:
@@ -64,7 +67,8 @@ public:
     HWND WaitVisible(const wchar_t* className, DWORD timeoutMs = 10000) const;
     HWND WaitExists(const wchar_t* className, DWORD timeoutMs = 10000) const;
     std::vector<HWND> TopLevelWindows() const;
-    // A message box of this process (dialog class), once it shows.
+    // A message box of this process (dialog class), once it shows; null when
+    // none showed in the time or the program ended first.
     HWND WaitMessageBox(DWORD timeoutMs = 10000) const;
 
     // Presses Exit on the control window and, when an error box shows on the way

@@ -113,6 +113,8 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
     const UINT codePage = GetACP();
     SCOPED_TRACE("code page " + std::to_string(codePage));
     SettingsKeyGuard key;
+    // The first text comes after a second, not after the usual four.
+    WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));
     Sandbox box(L"Ji\u0159\u00ED Nov\u00E1k");
     std::map<std::wstring, std::string> files; // every category file, by name
     WIN32_FIND_DATAW fd;
