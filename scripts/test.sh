@@ -12,7 +12,9 @@ clang-format --dry-run -Werror $(git ls-files '*.cpp' '*.h' 2>/dev/null || find 
 echo "== native build and tests"
 cmake --preset native -B "$TAVIMOR_BUILD/native" >/dev/null
 cmake --build "$TAVIMOR_BUILD/native" -j2
+started=$SECONDS
 ctest --test-dir "$TAVIMOR_BUILD/native" --output-on-failure -j2
+native_tests=$((SECONDS - started))
 
 echo "== fuzz targets, built and run briefly (scripts/fuzz.sh runs them long)"
 bash scripts/fuzz.sh --brief
@@ -22,7 +24,9 @@ cmake --preset win64 -B "$TAVIMOR_BUILD/win64" >/dev/null
 cmake --build "$TAVIMOR_BUILD/win64" -j2
 
 echo "== tests under Wine"
+started=$SECONDS
 tavimor_wine_tests "$TAVIMOR_BUILD/win64"
+echo "== test phases: native ${native_tests} s, under Wine $((SECONDS - started)) s"
 
 echo "== the release built twice from the commit in two folders, compared byte for byte (the program, the zip and the installer)"
 bash scripts/reproducible.sh

@@ -417,9 +417,12 @@ ui::TTimer& TfmBanner::TimerOf(TCycleTimer timer) {
 }
 
 void TfmBanner::StartTimer(TCycleTimer timer, unsigned milliseconds) {
-    // The test build may bring texts faster than a second apart.
+    // The test build may bring texts faster than a second apart, and ask
+    // sooner whether the show should pause.
     if (timer == TCycleTimer::Text)
         milliseconds = TestDelayMs("banner interval", milliseconds);
+    else if (timer == TCycleTimer::Watch)
+        milliseconds = TestDelayMs("banner watch", milliseconds);
     ui::TTimer& t = TimerOf(timer);
     t.SetEnabled(false);
     t.SetInterval(milliseconds);

@@ -563,12 +563,12 @@ TEST(BannerTest, FlashesLieOnTheCompositorsFrameGrid) {
 
 // The answers of the system in the test build's "notification-state.txt":
 // a presentation, a locked screen and an exclusive full-screen game hide a
-// permanent banner of a 300 s interval at the next ask, which comes within a
-// second; a borderless full-screen program leaves it up.
+// permanent banner of a 300 s interval at the next ask (every second, here
+// every tenth of one); a borderless full-screen program leaves it up.
 TEST(BannerTest, APermanentBannerGivesWayWhereNoOneShouldSeeIt) {
     BannerRun run("  BannerFont.Height = -40\r\n  Method = 1\r\n  Opacity = 255\r\n"
                   "  Position = 2\r\n  Interval = 300\r\n",
-                  "MMMM\r\n");
+                  "MMMM\r\n", "delay banner watch 100\r\n");
     ASSERT_TRUE(run.banner);
     const auto answer = [&](int state) {
         const std::string mark = events::kUserState + std::to_string(state);
