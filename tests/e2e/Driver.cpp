@@ -472,7 +472,7 @@ LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // As the program's windows do for the test build's door.
         MSG none;
         PeekMessageW(&none, nullptr, kDoorSettle, kDoorSettle, PM_NOREMOVE);
-        return HIWORD(GetQueueStatus(QS_INPUT)) != 0;
+        return 0;
     }
     if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
         if (HWND edit = GetWindow(hwnd, GW_CHILD)) {
@@ -673,23 +673,16 @@ void Fence() {
                 return true;
         return false;
     };
-    // A key that hid a window or moved the activation away may leave the
-    // fence no window to go to, and the system drops it as the thread looks
-    // at its input: then no input waits anywhere any more.
-    const auto dropped = [&] {
-        for (const auto& [p, fences] : before)
-            if (p->Running() && p->InputWaits())
-                return false;
-        DWORD_PTR waits = 0;
-        const HWND userWindowNow = userWindow;
-        return !userWindowNow ||
-               !SendMessageTimeoutW(userWindowNow, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &waits) ||
-               waits == 0;
-    };
     Key(VK_F24, true);
     Key(VK_F24, false);
-    if (front || user)
-        WaitFor([&] { return counted() || dropped(); });
+    if (front) {
+        // A key that hid the window or moved the activation away leaves the
+        // fence no window to go to, and the system drops it as the thread
+        // looks at its input: then no input waits there any more.
+        WaitFor([&] { return counted() || !front->InputWaits(); });
+    } else if (user) {
+        WaitFor(counted);
+    }
     Settle();
 }
 } // namespace
