@@ -253,20 +253,22 @@ HWND Program::Find(const wchar_t* className) const {
     return nullptr;
 }
 
-HWND Program::WaitExists(const wchar_t* className, DWORD timeoutMs) const {
+HWND Program::WaitExists(const wchar_t* className, DWORD timeoutMs,
+                         std::source_location where) const {
     HWND found = nullptr;
-    WaitFor([&] { return (found = Find(className)) != nullptr; }, timeoutMs);
+    WaitFor([&] { return (found = Find(className)) != nullptr; }, timeoutMs, where);
     return found;
 }
 
-HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs) const {
+HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs,
+                          std::source_location where) const {
     HWND found = nullptr;
     WaitFor(
         [&] {
             found = Find(className);
             return found && Visible(found);
         },
-        timeoutMs);
+        timeoutMs, where);
     if (!found || !Visible(found))
         return nullptr;
     // Shown, and what the showing set off at the X server (its activation)
@@ -275,7 +277,7 @@ HWND Program::WaitVisible(const wchar_t* className, DWORD timeoutMs) const {
     return found;
 }
 
-HWND Program::WaitMessageBox(DWORD timeoutMs) const {
+HWND Program::WaitMessageBox(DWORD timeoutMs, std::source_location where) const {
     HWND found = nullptr;
     // A program that has ended shows no box any more.
     WaitFor(
@@ -283,7 +285,7 @@ HWND Program::WaitMessageBox(DWORD timeoutMs) const {
             found = Find(L"#32770");
             return (found && Visible(found)) || !Running();
         },
-        timeoutMs);
+        timeoutMs, where);
     if (!found || !Visible(found))
         return nullptr;
     Drain();

@@ -47,7 +47,8 @@ void PutCategory(const Sandbox& box, const std::string& name, const std::string&
 void RemoveTree(const std::wstring& dir);
 
 // Polls until the predicate holds or the time is up. A wait that runs out is
-// named on the error output: one that nothing checks is time lost silently.
+// named on the error output (so are the program's waits below, at their
+// caller): one that nothing checks is time lost silently.
 bool WaitFor(const std::function<bool()>& predicate, DWORD timeoutMs = 10000,
              std::source_location where = std::source_location::current());
 
@@ -64,12 +65,15 @@ public:
 
     // A top-level window of this process by class, visible or not; null if none.
     HWND Find(const wchar_t* className) const;
-    HWND WaitVisible(const wchar_t* className, DWORD timeoutMs = 10000) const;
-    HWND WaitExists(const wchar_t* className, DWORD timeoutMs = 10000) const;
+    HWND WaitVisible(const wchar_t* className, DWORD timeoutMs = 10000,
+                     std::source_location where = std::source_location::current()) const;
+    HWND WaitExists(const wchar_t* className, DWORD timeoutMs = 10000,
+                    std::source_location where = std::source_location::current()) const;
     std::vector<HWND> TopLevelWindows() const;
     // A message box of this process (dialog class), once it shows; null when
     // none showed in the time or the program ended first.
-    HWND WaitMessageBox(DWORD timeoutMs = 10000) const;
+    HWND WaitMessageBox(DWORD timeoutMs = 10000,
+                        std::source_location where = std::source_location::current()) const;
 
     // Presses Exit on the control window and, when an error box shows on the way
     // out, answers it with OK; returns its message ("" when none showed).
