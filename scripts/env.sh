@@ -53,12 +53,18 @@ tavimor_xvfb() {
   fi
 }
 
-# Starts a private Xvfb when no display is set; the caller's display wins otherwise.
+# Starts a private Xvfb when no display is set; the caller's display wins
+# otherwise. The private display, once exported, is known again by its mark:
+# taken for the caller's, a second run from the same shell would wait for a
+# window manager at every hide.
 tavimor_display() {
-  if [ -n "${DISPLAY:-}" ]; then tavimor_managed Y; return; fi
+  if [ -n "${DISPLAY:-}" ] && [ "$DISPLAY" != "${TAVIMOR_OWN_DISPLAY:-}" ]; then
+    tavimor_managed Y
+    return
+  fi
   local n=${TAVIMOR_XVFB_DISPLAY:-77}
   tavimor_xvfb "$n"
-  export DISPLAY=":$n"
+  export DISPLAY=":$n" TAVIMOR_OWN_DISPLAY=":$n"
   tavimor_managed N
 }
 

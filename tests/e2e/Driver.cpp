@@ -474,7 +474,7 @@ LRESULT CALLBACK UserWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
         // As the program's windows do for the test build's door.
         MSG none;
         PeekMessageW(&none, nullptr, kDoorSettle, kDoorSettle, PM_NOREMOVE);
-        return 0;
+        return HIWORD(GetQueueStatus(QS_INPUT)) != 0;
     }
     if (msg == WM_ACTIVATE && LOWORD(wp) != WA_INACTIVE) {
         if (HWND edit = GetWindow(hwnd, GW_CHILD)) {
@@ -638,6 +638,13 @@ void MouseButton(bool left, bool down) {
 }
 
 namespace {
+bool UserInputWaits() {
+    DWORD_PTR waits = 0;
+    const HWND user = userWindow;
+    return user && SendMessageTimeoutW(user, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &waits) &&
+           waits != 0;
+}
+
 void Key(WORD vk, bool down) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
@@ -683,7 +690,9 @@ void Fence() {
         // looks at its input: then no input waits there any more.
         WaitFor([&] { return counted() || !front->InputWaits(); });
     } else if (user) {
-        WaitFor(counted);
+        // A hot key pressed here moves the activation to the program, and
+        // the fence queued behind it finds no focus here any more.
+        WaitFor([&] { return counted() || !UserInputWaits(); });
     }
     Settle();
 }
@@ -697,9 +706,7 @@ void Settle() {
     const auto takeEvents = [] {
         for (const Program* p : LivePrograms())
             WaitFor([p] { return !p->Running() || !p->InputWaits(); });
-        DWORD_PTR answer = 0;
-        if (const HWND user = userWindow)
-            SendMessageTimeoutW(user, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &answer);
+        WaitFor([] { return !UserInputWaits(); });
     };
     for (int round = 0; round < 2; ++round) {
         takeEvents();
