@@ -119,19 +119,25 @@ DWORD Msiexec(const std::wstring& arguments) {
     return code;
 }
 
-// The installed products of this upgrade code.
+// The installed products of this upgrade code. Windows Installer's library,
+// with the many it loads, is taken only here: every other case starts the
+// same test program without it.
 std::vector<std::wstring> InstalledProducts() {
+    static const auto enumRelated = base::SystemFunctionAs<decltype(&MsiEnumRelatedProductsW)>(
+        L"msi.dll", "MsiEnumRelatedProductsW");
     std::vector<std::wstring> products;
     wchar_t code[39];
-    for (DWORD i = 0; MsiEnumRelatedProductsW(kUpgradeCode, 0, i, code) == ERROR_SUCCESS; ++i)
+    for (DWORD i = 0; enumRelated(kUpgradeCode, 0, i, code) == ERROR_SUCCESS; ++i)
         products.push_back(code);
     return products;
 }
 
 std::wstring ProductInfo(const std::wstring& product, const wchar_t* property) {
+    static const auto productInfo =
+        base::SystemFunctionAs<decltype(&MsiGetProductInfoW)>(L"msi.dll", "MsiGetProductInfoW");
     wchar_t value[256] = L"";
     DWORD size = 256;
-    MsiGetProductInfoW(product.c_str(), property, value, &size);
+    productInfo(product.c_str(), property, value, &size);
     return value;
 }
 
