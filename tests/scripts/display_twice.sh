@@ -7,7 +7,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-display=1999
+# A number no real display has, and none of a run beside this one.
+display=$((20000 + $$ % 10000))
 socket=/tmp/.X11-unix/X$display
 trap 'rm -rf "$work"; rm -f "$socket"' EXIT
 mkdir -p "$work/bin" "$work/build/wineprefix" /tmp/.X11-unix
