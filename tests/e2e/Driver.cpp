@@ -202,11 +202,18 @@ HWND Program::Door() const {
     return nullptr;
 }
 
-bool Program::InputWaits(bool posted) const {
-    const HWND door = Door();
+namespace {
+// Asks a window's settle door whether input, and with posted set posted
+// messages, still wait in its thread's queue; no door, no wait.
+bool DoorSaysInputWaits(HWND door, bool posted = false) {
     DWORD_PTR waits = 0;
     return door && SendMessageTimeoutW(door, kDoorSettle, posted, 0, SMTO_NORMAL, 10000, &waits) &&
            waits != 0;
+}
+} // namespace
+
+bool Program::InputWaits(bool posted) const {
+    return DoorSaysInputWaits(Door(), posted);
 }
 
 void Program::Drain() const {
@@ -639,10 +646,7 @@ void MouseButton(bool left, bool down) {
 
 namespace {
 bool UserInputWaits() {
-    DWORD_PTR waits = 0;
-    const HWND user = userWindow;
-    return user && SendMessageTimeoutW(user, kDoorSettle, 0, 0, SMTO_NORMAL, 10000, &waits) &&
-           waits != 0;
+    return DoorSaysInputWaits(userWindow);
 }
 
 void Key(WORD vk, bool down) {
@@ -684,16 +688,12 @@ void Fence() {
     };
     Key(VK_F24, true);
     Key(VK_F24, false);
-    if (front) {
-        // A key that hid the window or moved the activation away leaves the
-        // fence no window to go to, and the system drops it as the thread
-        // looks at its input: then no input waits there any more.
-        WaitFor([&] { return counted() || !front->InputWaits(); });
-    } else if (user) {
-        // A hot key pressed here moves the activation to the program, and
-        // the fence queued behind it finds no focus here any more.
-        WaitFor([&] { return counted() || !UserInputWaits(); });
-    }
+    // A key that hid the window in front or moved the activation away (a hot
+    // key pressed in the user's window) leaves the fence no window to go to,
+    // and the system drops it as that thread looks at its input: then no
+    // input waits there any more.
+    if (front || user)
+        WaitFor([&] { return counted() || !(front ? front->InputWaits() : UserInputWaits()); });
     Settle();
 }
 } // namespace
