@@ -157,28 +157,7 @@ public:
     }
 
 private:
-    // "<volume serial>-<file index>" of a file, or its path in capitals
-    // where the file system gives no identity.
-    static std::wstring IdentityOf(const std::wstring& path) {
-        const base::UniqueHandle file(
-            CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, 0, nullptr));
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (file.get() != INVALID_HANDLE_VALUE && GetFileInformationByHandle(file.get(), &info)) {
-            wchar_t id[64];
-            wsprintfW(id, L"%08lX-%08lX%08lX", info.dwVolumeSerialNumber, info.nFileIndexHigh,
-                      info.nFileIndexLow);
-            return id;
-        }
-        std::wstring name = path;
-        CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-        for (wchar_t& c : name)
-            if (c == L'\\')
-                c = L'/'; // an object name takes no "\" past its namespace
-        return name;
-    }
-
-    static std::wstring ExecutableIdentity() { return IdentityOf(base::ExeNameWide()); }
+    static std::wstring ExecutableIdentity() { return base::FileIdentityText(base::ExeNameWide()); }
 
     // The control window of the other copy of this executable file.
     static HWND FindTheFirst(DWORD& pid) {
@@ -213,7 +192,7 @@ private:
         if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size))
             return false;
         path.resize(size);
-        return IdentityOf(path) == ExecutableIdentity();
+        return base::FileIdentityText(path) == ExecutableIdentity();
     }
 
     base::UniqueHandle mutex_;

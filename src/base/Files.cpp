@@ -351,19 +351,7 @@ bool MarkForDeletion(HANDLE file) {
 constexpr char kJournalMark[8] = {'T', 'V', 'M', 'R', 'W', 'J', '0', '1'};
 constexpr wchar_t kJournalExtension[] = L".rewrite";
 
-struct TIdentity {
-    std::uint64_t volume = 0;
-    std::uint64_t index = 0;
-    bool operator==(const TIdentity&) const = default;
-};
-
-TIdentity IdentityOf(HANDLE file) {
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(file, &info))
-        return {};
-    return {info.dwVolumeSerialNumber,
-            (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
+using TIdentity = base::FileId;
 
 class THash {
 public:
@@ -521,7 +509,7 @@ void WriteInPlace(const std::wstring& path, std::string_view bytes, const TWriti
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size))
         throw EStreamError(Word(TWord::StreamWriteError), path, GetLastError());
-    TRewriteJournal journal(path, IdentityOf(file.Get()), bytes);
+    TRewriteJournal journal(path, base::FileIdOf(file.Get()), bytes);
     LARGE_INTEGER final{};
     final.QuadPart = static_cast<LONGLONG>(bytes.size());
     if (size.QuadPart < final.QuadPart) {
@@ -676,7 +664,7 @@ bool FinishRewrite(const std::wstring& journalPath) {
             MarkForDeletion(journal.Get());
         return false; // held still, or refused: the next start tries again
     }
-    if (IdentityOf(target.Get()) != parsed.id) {
+    if (base::FileIdOf(target.Get()) != parsed.id) {
         MarkForDeletion(journal.Get());
         return false;
     }

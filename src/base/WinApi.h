@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -46,6 +47,21 @@ std::wstring ExeNameWide();
 
 // True for an existing file; a folder of that name is not one.
 bool IsExistingFile(const std::wstring& path);
+
+// A file as the file system knows it, whatever path reaches it: a mapped
+// drive, "subst" or a junction give one file several path texts.
+struct FileId {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileId&) const = default;
+    bool Known() const { return volume != 0 || index != 0; }
+};
+// The identity of an open file; unknown (zero) where the file system gives none.
+FileId FileIdOf(HANDLE file);
+// A text that names one file and fits a kernel object's name: "<volume
+// serial>-<file index>", or the path in capitals where the file cannot be
+// opened or gives no identity.
+std::wstring FileIdentityText(const std::wstring& path);
 
 struct HandleCloser {
     void operator()(HANDLE h) const noexcept {
