@@ -467,10 +467,10 @@ std::optional<TFrameTiming> TfmBanner::FrameTiming() {
                         CounterTicks(static_cast<LONGLONG>(info.qpcRefreshPeriod))};
 }
 
-void TfmBanner::WakeAt(TTicks due) {
+void TfmBanner::WakeAt(TTicks due, std::uint32_t arming) {
     // On the precise timer: a window timer would round the wait up to the
     // system's tick of 15.6 ms.
-    wake_.StartAfter(due - Now());
+    wake_.StartAfter(due - Now(), arming);
 }
 
 void TfmBanner::CancelWake() {
@@ -538,8 +538,7 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case kWake:
-        if (wake_.Fired(wp))
-            Cycle().Wake();
+        Cycle().Wake(wake_.Fired(wp));
         return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
@@ -611,12 +610,14 @@ void TfmBanner::TestDoor(unsigned command) {
         BeginPlacement();
         break;
     case kDoorFlashMany:
-        // Two hundred flashes one after the other, as the timers would make
-        // them, only faster.
+        // Two hundred flashes one after the other, each text at once after
+        // the last flash's end; the wakes come as the precise timer posts
+        // them, each at its time.
         for (int i = 0; i < 200; ++i) {
             Cycle().TimerTick(TCycleTimer::Text);
-            Cycle().Wake(); // lit
-            Cycle().Wake(); // dark
+            MSG msg;
+            while (wake_.Running() && GetMessageW(&msg, Handle(), kWake, kWake) > 0)
+                DispatchMessageW(&msg);
         }
         break;
     default:

@@ -73,7 +73,7 @@ private:
     void StopTimer(TCycleTimer timer) override;
     TTicks Now() override;
     std::optional<TFrameTiming> FrameTiming() override;
-    void WakeAt(TTicks due) override;
+    void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
     std::int32_t UserState() override;
     void FlashEnded(const TFlashRecord& record) override;

@@ -155,7 +155,7 @@ void TDisplayCycle::StopShow() {
     window_.StopTimer(TCycleTimer::Text);
     window_.StopTimer(TCycleTimer::Beat);
     window_.StopTimer(TCycleTimer::Watch);
-    window_.CancelWake();
+    CancelWake();
     stage_ = TFlashStage::Dark;
     window_.OrdinaryHide();
     window_.HideWithoutActivation();
@@ -215,17 +215,34 @@ void TDisplayCycle::LightFlash() {
         plan_ = PlanFlash(window_.Now(), window_.FrameTiming(), settings_.Flash);
         if (plan_.frames > 0) {
             stage_ = TFlashStage::Planned;
-            window_.WakeAt(plan_.show);
+            WakeAt(plan_.show);
         } else {
             ShowFlash();
             end_ = plan_.hide;
-            window_.WakeAt(end_);
+            WakeAt(end_);
         }
         break;
     }
 }
 
-void TDisplayCycle::Wake() {
+void TDisplayCycle::WakeAt(TTicks due) {
+    window_.WakeAt(due, ++arming_);
+    wakeDue_ = due;
+}
+
+void TDisplayCycle::CancelWake() {
+    wakeDue_.reset();
+    window_.CancelWake();
+}
+
+void TDisplayCycle::Wake(std::uint32_t arming) {
+    if (!wakeDue_ || arming != arming_)
+        return;
+    if (window_.Now() < *wakeDue_) {
+        WakeAt(*wakeDue_);
+        return;
+    }
+    wakeDue_.reset();
     if (!running_ || paused_)
         return;
     if (stage_ == TFlashStage::Planned)
@@ -237,7 +254,7 @@ void TDisplayCycle::Wake() {
 void TDisplayCycle::ShowPlannedFlash() {
     ShowFlash();
     end_ = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
-    window_.WakeAt(end_);
+    WakeAt(end_);
 }
 
 void TDisplayCycle::ShowFlash() {
@@ -250,7 +267,7 @@ void TDisplayCycle::ShowFlash() {
         // a flash that never ends.
         shown_ = window_.Now();
         end_ = plan_.hide;
-        window_.WakeAt(end_);
+        WakeAt(end_);
         throw;
     }
     shown_ = window_.Now();
@@ -269,7 +286,7 @@ void TDisplayCycle::EndFlash() {
 
 void TDisplayCycle::DropFlash() {
     if (stage_ != TFlashStage::Dark)
-        window_.CancelWake();
+        CancelWake();
     stage_ = TFlashStage::Dark;
 }
 

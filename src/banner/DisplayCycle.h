@@ -153,8 +153,9 @@ public:
     // the system has no answer).
     virtual TTicks Now() = 0;
     virtual std::optional<TFrameTiming> FrameTiming() = 0;
-    // Wakes the cycle once, precisely, at that time; a later call replaces it.
-    virtual void WakeAt(TTicks due) = 0;
+    // Wakes the cycle once, precisely, at that time, with the arming's number;
+    // a later call replaces it.
+    virtual void WakeAt(TTicks due, std::uint32_t arming) = 0;
     virtual void CancelWake() = 0;
     // The system's answer whether the user can be shown something (a TUserState).
     virtual std::int32_t UserState() = 0;
@@ -177,8 +178,12 @@ public:
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity);
     void TimerTick(TCycleTimer timer);
-    // The time named in the last WakeAt has come.
-    void Wake();
+    // A precise wake, with the number of the arming it fired for. A wake
+    // carries no time of its own and may arrive after its arming was
+    // replaced, or read the number of a newer one: only the wake of the
+    // arming in force, at or after its time, acts; one that comes early arms
+    // its time again.
+    void Wake(std::uint32_t arming);
     // Flashes whose show or hide came more than half a frame after its time.
     std::int32_t LateFlashes() const { return lateFlashes_; }
 
@@ -194,6 +199,8 @@ private:
     void ShowFlash();
     void EndFlash();
     void DropFlash();
+    void WakeAt(TTicks due);
+    void CancelWake();
     // Asks the system; pauses or takes up the show; true while it runs.
     bool ShowMayGoOn();
     void Pause();
@@ -215,4 +222,6 @@ private:
     TTicks shown_ = 0;
     TTicks end_ = 0;
     std::int32_t lateFlashes_ = 0;
+    std::uint32_t arming_ = 0;      // the number of the last arming
+    std::optional<TTicks> wakeDue_; // the time of the arming in force, while one is
 };
