@@ -34,7 +34,6 @@ const ui::TFormSpec kFrame{
 const ui::TControlSpec kOkButton{20, 69, 61, 25, Word(TWord::BannerOk), idBannerOk};
 constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
 constexpr int kHandleIcon96 = 32; // the handle's picture, a square
-constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
 // The cycle's precise wake, posted by the precise timer's thread.
 constexpr UINT kWake = WM_APP + 0x40;
@@ -60,8 +59,8 @@ TDisplayCycle& TfmBanner::Cycle() {
 
 void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
-    // Its face lies on the banner, where white is see-through.
-    btnOK.SetSolidFace(kColorKey);
+    // Its face lies on the banner, where the key colour is see-through.
+    btnOK.SetSolidFace(key_);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
     textTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Text); };
@@ -80,7 +79,8 @@ void TfmBanner::DpiChanged() {
 }
 
 void TfmBanner::FormCreate() {
-    // White is see-through from the very start, so the banner never flashes a white box.
+    // The key colour is see-through from the very start, so the banner never
+    // flashes a box of it.
     SetAlpha(false, 0);
     wake_.SetOwner(Handle(), kWake);
     RECT r{};
@@ -230,7 +230,17 @@ bool TfmBanner::OverHandle(POINT p) const {
 void TfmBanner::ApplyFont(const TFont& font) {
     lShadow.SetFont(font);
     lBanner.SetFont(font);
-    lShadow.SetColor(RGB(0, 0, 0));
+    lShadow.SetColor(kBannerShadow);
+    // Letters in the key colour would be keyed out with the background: the
+    // background takes another colour and the letters keep theirs. The
+    // cycle puts on a font only while the banner is hidden.
+    const COLORREF key = BannerKeyColor(ui::ColorToRGB(font.Color));
+    if (key != key_) {
+        key_ = key;
+        btnOK.SetSolidFace(key_);
+        if (alpha_)
+            SetLayered(alpha_->first, alpha_->second);
+    }
     InvalidateRect(Handle(), nullptr, TRUE);
     unpainted_ = true;
 }
@@ -295,11 +305,13 @@ void TfmBanner::MoveTo(TPoint topLeft) {
 
 void TfmBanner::SetAlpha(bool on, std::uint8_t alpha) {
     const std::pair<bool, std::uint8_t> wanted{on, on ? alpha : std::uint8_t(0)};
-    if (alpha_ == wanted)
-        return;
-    alpha_ = wanted;
-    SetLayeredWindowAttributes(Handle(), kColorKey, wanted.second,
-                               LWA_COLORKEY | (on ? LWA_ALPHA : 0));
+    if (alpha_ != wanted)
+        SetLayered(wanted.first, wanted.second);
+}
+
+void TfmBanner::SetLayered(bool on, std::uint8_t alpha) {
+    alpha_ = {on, alpha};
+    SetLayeredWindowAttributes(Handle(), key_, alpha, LWA_COLORKEY | (on ? LWA_ALPHA : 0));
 }
 
 bool TfmBanner::CursorPosition(TPoint& hotSpot) {
@@ -498,7 +510,8 @@ void TfmBanner::Paint(HDC dc) {
     const HDC mem = memory.get();
     const ui::UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
     const ui::SelectedObject drawing(mem, bitmap.get());
-    FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const ui::UniqueBrush ground(CreateSolidBrush(key_));
+    FillRect(mem, &client, ground.get());
     if (handleVisible_ && handleIcon_)
         DrawIconEx(mem, handle_.left, handle_.top, handleIcon_.get(), handleSide_, handleSide_, 0,
                    nullptr, DI_NORMAL);

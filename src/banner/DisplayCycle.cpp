@@ -42,6 +42,14 @@ std::uint8_t OpacityAlpha(std::int32_t opacity) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(opacity) & 0xFF);
 }
 
+std::uint32_t BannerKeyColor(std::uint32_t letters) {
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    // Magenta: exact at every colour depth, so that no screen of fewer colours
+    // rounds it to white letters.
+    constexpr std::uint32_t kMagenta = 0xFF00FF;
+    return (letters & kWhite) == kWhite ? kMagenta : kWhite;
+}
+
 unsigned TimerPeriod(std::int64_t milliseconds) {
     return static_cast<unsigned>(std::clamp<std::int64_t>(milliseconds, 10, 0x7FFFFFFF));
 }

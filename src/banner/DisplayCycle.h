@@ -31,6 +31,13 @@ TPoint CursorPlacement(TPoint hotSpot, TPoint textSize, TPoint windowSize, const
 TPoint CenterPlacement(const TMonitorArea& monitor, TPoint textSize, TPoint windowSize);
 // Only the low 8 bits of a stored opacity count.
 std::uint8_t OpacityAlpha(std::int32_t opacity);
+// Colours as the window's key takes them, 0x00BBGGRR.
+inline constexpr std::uint32_t kBannerShadow = 0x000000;
+// The colour the banner's background is drawn in and keyed out by: white,
+// unless the letters are white themselves (the window text of a dark
+// high-contrast scheme, the default font's colour), which would vanish with
+// it; then another that is neither the letters' nor the shadow's.
+std::uint32_t BannerKeyColor(std::uint32_t letters);
 // A timer period in milliseconds, brought into what window timers accept.
 unsigned TimerPeriod(std::int64_t milliseconds);
 

@@ -99,6 +99,17 @@ TEST(BannerArithmeticTest, OpacityAndPeriods) {
         EXPECT_EQ(TimerPeriod(c.ms), c.period) << c.ms;
 }
 
+// The background is keyed out: letters of its colour would go with it.
+TEST(BannerArithmeticTest, TheKeyIsNeverTheLettersNorTheShadow) {
+    for (const std::uint32_t letters :
+         {0xFFFFFFu, 0x000000u, 0x0000FFu, 0xFF00FFu, 0xFEFEFEu, 0x00FFFFu}) {
+        const std::uint32_t key = BannerKeyColor(letters);
+        EXPECT_NE(key, letters) << std::hex << letters;
+        EXPECT_NE(key, kBannerShadow) << std::hex << letters;
+    }
+    EXPECT_EQ(BannerKeyColor(0x0000FF), 0xFFFFFFu) << "white wherever the letters allow";
+}
+
 // ---------------------------------------------------------------- the flash planner
 
 TEST(FlashPlannerTest, WholeFramesHalfAFrameBeforeTheirRefresh) {
