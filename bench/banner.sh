@@ -19,6 +19,32 @@ printf 'A\r\nB\r\nC\r\n' > "$stage/active-list.txt"
 cd "$stage"
 run() { LC_ALL=cs_CZ.UTF-8 wine BannerBench.exe "$@" 2>/dev/null | tr -d '\r'; }
 ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Only this run's processes count, whatever other Wine sessions the machine
+# has: the program started in this stage under this prefix, and the prefix's
+# own Wine server, which works in a folder named after the prefix's device and
+# inode.
+own_program() {
+    local p
+    for p in $(pgrep -f "$1"); do
+        [ "$(readlink "/proc/$p/cwd" 2>/dev/null)" = "$stage" ] || continue
+        tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        echo "$p"
+        return
+    done
+    echo "no $1 of this run's stage and prefix runs" >&2
+    return 1
+}
+own_server() {
+    local p folder
+    folder=$(printf 'server-%x-%x' "$(stat -c %d "$WINEPREFIX")" "$(stat -c %i "$WINEPREFIX")")
+    for p in $(pgrep wineserver); do
+        [ "$(basename "$(readlink "/proc/$p/cwd" 2>/dev/null)")" = "$folder" ] || continue
+        echo "$p"
+        return
+    done
+    echo "no Wine server of $WINEPREFIX runs" >&2
+    return 1
+}
 
 run flash "$flashes"
 hz=$(getconf CLK_TCK)
@@ -34,8 +60,8 @@ for mode in idle permanent; do
     run cpu "$seconds" "$mode" &
     job=$!
     while [ ! -e measuring ]; do sleep 0.05; done
-    program=$(pgrep -f 'Tavimor.exe' | head -n 1)
-    server=$(pgrep -o wineserver)
+    program=$(own_program 'Tavimor\.exe')
+    server=$(own_server)
     p0=$(ticks "$program"); s0=$(ticks "$server")
     while [ ! -e done ]; do sleep 0.05; done
     p1=$(ticks "$program"); s1=$(ticks "$server")
@@ -46,10 +72,10 @@ for mode in idle permanent; do
 done
 LC_ALL=cs_CZ.UTF-8 wine BareTimer.exe &
 job=$!
-for _ in $(seq 100); do pgrep -f 'BareTimer.exe' >/dev/null && break; sleep 0.1; done
+for _ in $(seq 100); do own_program 'BareTimer\.exe' >/dev/null 2>&1 && break; sleep 0.1; done
 sleep 2
-program=$(pgrep -f 'BareTimer.exe' | head -n 1)
-server=$(pgrep -o wineserver)
+program=$(own_program 'BareTimer\.exe')
+server=$(own_server)
 p0=$(ticks "$program"); s0=$(ticks "$server")
 sleep "$seconds"
 p1=$(ticks "$program"); s1=$(ticks "$server")

@@ -11,6 +11,7 @@
 #include "library/ListKeeper.h"
 #include "settings/OptionsStorage.h"
 #include "ui/Application.h"
+#include "ui/CheckListAccessible.h"
 #include "ui/PreciseTimer.h"
 #include "version/VersionInfo.h"
 
@@ -234,6 +235,8 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     InitPlatformDefaults();
     ui::KeepTimerResolutionWhileHidden();
     TCores cores;
+    // Before the first window and after the last.
+    const ui::TAccessibleApartment apartment;
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT(events::kApplicationCreated);
     // A file that another program holds for a moment does not stop the

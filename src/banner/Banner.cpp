@@ -34,7 +34,6 @@ const ui::TFormSpec kFrame{
 const ui::TControlSpec kOkButton{20, 69, 61, 25, Word(TWord::BannerOk), idBannerOk};
 constexpr RECT kHandle96{34, 29, 34 + 35, 29 + 33};
 constexpr int kHandleIcon96 = 32; // the handle's picture, a square
-constexpr COLORREF kColorKey = RGB(255, 255, 255);
 constexpr UINT kShowOnTop = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW; // 0x53
 // The cycle's precise wake, posted by the precise timer's thread.
 constexpr UINT kWake = WM_APP + 0x40;
@@ -60,8 +59,8 @@ TDisplayCycle& TfmBanner::Cycle() {
 
 void TfmBanner::CreateControls() {
     btnOK.Create(*this, kOkButton);
-    // Its face lies on the banner, where white is see-through.
-    btnOK.SetSolidFace(kColorKey);
+    // Its face lies on the banner, where the key colour is see-through.
+    btnOK.SetSolidFace(key_);
     btnOK.SetVisible(false);
     btnOK.OnClick = [this] { btnOKClick(); };
     textTimer_.OnTimer = [this] { Cycle().TimerTick(TCycleTimer::Text); };
@@ -80,7 +79,8 @@ void TfmBanner::DpiChanged() {
 }
 
 void TfmBanner::FormCreate() {
-    // White is see-through from the very start, so the banner never flashes a white box.
+    // The key colour is see-through from the very start, so the banner never
+    // flashes a box of it.
     SetAlpha(false, 0);
     wake_.SetOwner(Handle(), kWake);
     RECT r{};
@@ -230,7 +230,17 @@ bool TfmBanner::OverHandle(POINT p) const {
 void TfmBanner::ApplyFont(const TFont& font) {
     lShadow.SetFont(font);
     lBanner.SetFont(font);
-    lShadow.SetColor(RGB(0, 0, 0));
+    lShadow.SetColor(kBannerShadow);
+    // Letters in the key colour would be keyed out with the background: the
+    // background takes another colour and the letters keep theirs. The
+    // cycle puts on a font only while the banner is hidden.
+    const COLORREF key = BannerKeyColor(ui::ColorToRGB(font.Color));
+    if (key != key_) {
+        key_ = key;
+        btnOK.SetSolidFace(key_);
+        if (alpha_)
+            SetLayered(alpha_->first, alpha_->second);
+    }
     InvalidateRect(Handle(), nullptr, TRUE);
     unpainted_ = true;
 }
@@ -295,11 +305,13 @@ void TfmBanner::MoveTo(TPoint topLeft) {
 
 void TfmBanner::SetAlpha(bool on, std::uint8_t alpha) {
     const std::pair<bool, std::uint8_t> wanted{on, on ? alpha : std::uint8_t(0)};
-    if (alpha_ == wanted)
-        return;
-    alpha_ = wanted;
-    SetLayeredWindowAttributes(Handle(), kColorKey, wanted.second,
-                               LWA_COLORKEY | (on ? LWA_ALPHA : 0));
+    if (alpha_ != wanted)
+        SetLayered(wanted.first, wanted.second);
+}
+
+void TfmBanner::SetLayered(bool on, std::uint8_t alpha) {
+    alpha_ = {on, alpha};
+    SetLayeredWindowAttributes(Handle(), key_, alpha, LWA_COLORKEY | (on ? LWA_ALPHA : 0));
 }
 
 bool TfmBanner::CursorPosition(TPoint& hotSpot) {
@@ -467,10 +479,10 @@ std::optional<TFrameTiming> TfmBanner::FrameTiming() {
                         CounterTicks(static_cast<LONGLONG>(info.qpcRefreshPeriod))};
 }
 
-void TfmBanner::WakeAt(TTicks due) {
+void TfmBanner::WakeAt(TTicks due, std::uint32_t arming) {
     // On the precise timer: a window timer would round the wait up to the
     // system's tick of 15.6 ms.
-    wake_.StartAfter(due - Now());
+    wake_.StartAfter(due - Now(), arming);
 }
 
 void TfmBanner::CancelWake() {
@@ -498,7 +510,8 @@ void TfmBanner::Paint(HDC dc) {
     const HDC mem = memory.get();
     const ui::UniqueBitmap bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
     const ui::SelectedObject drawing(mem, bitmap.get());
-    FillRect(mem, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    const ui::UniqueBrush ground(CreateSolidBrush(key_));
+    FillRect(mem, &client, ground.get());
     if (handleVisible_ && handleIcon_)
         DrawIconEx(mem, handle_.left, handle_.top, handleIcon_.get(), handleSide_, handleSide_, 0,
                    nullptr, DI_NORMAL);
@@ -538,8 +551,7 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case kWake:
-        if (wake_.Fired(wp))
-            Cycle().Wake();
+        Cycle().Wake(wake_.Fired(wp));
         return 0;
     case WM_MOUSEACTIVATE:
         // Clicking the letters of a shown banner must not take the user's focus;
@@ -611,12 +623,14 @@ void TfmBanner::TestDoor(unsigned command) {
         BeginPlacement();
         break;
     case kDoorFlashMany:
-        // Two hundred flashes one after the other, as the timers would make
-        // them, only faster.
+        // Two hundred flashes one after the other, each text at once after
+        // the last flash's end; the wakes come as the precise timer posts
+        // them, each at its time.
         for (int i = 0; i < 200; ++i) {
             Cycle().TimerTick(TCycleTimer::Text);
-            Cycle().Wake(); // lit
-            Cycle().Wake(); // dark
+            MSG msg;
+            while (wake_.Running() && GetMessageW(&msg, Handle(), kWake, kWake) > 0)
+                DispatchMessageW(&msg);
         }
         break;
     default:

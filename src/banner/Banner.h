@@ -73,7 +73,7 @@ private:
     void StopTimer(TCycleTimer timer) override;
     TTicks Now() override;
     std::optional<TFrameTiming> FrameTiming() override;
-    void WakeAt(TTicks due) override;
+    void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
     std::int32_t UserState() override;
     void FlashEnded(const TFlashRecord& record) override;
@@ -111,6 +111,8 @@ private:
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
+    COLORREF key_ = RGB(255, 255, 255);                  // the background's colour, keyed out
+    void SetLayered(bool on, std::uint8_t alpha);
     std::string paintedText_; // the text of the last paint, in the test build
     void TestDoor(unsigned command) override;
     HWND InitialFocus() const override;

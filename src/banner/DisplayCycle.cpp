@@ -42,6 +42,14 @@ std::uint8_t OpacityAlpha(std::int32_t opacity) {
     return static_cast<std::uint8_t>(static_cast<std::uint32_t>(opacity) & 0xFF);
 }
 
+std::uint32_t BannerKeyColor(std::uint32_t letters) {
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    // Magenta: exact at every colour depth, so that no screen of fewer colours
+    // rounds it to white letters.
+    constexpr std::uint32_t kMagenta = 0xFF00FF;
+    return (letters & kWhite) == kWhite ? kMagenta : kWhite;
+}
+
 unsigned TimerPeriod(std::int64_t milliseconds) {
     return static_cast<unsigned>(std::clamp<std::int64_t>(milliseconds, 10, 0x7FFFFFFF));
 }
@@ -155,7 +163,7 @@ void TDisplayCycle::StopShow() {
     window_.StopTimer(TCycleTimer::Text);
     window_.StopTimer(TCycleTimer::Beat);
     window_.StopTimer(TCycleTimer::Watch);
-    window_.CancelWake();
+    CancelWake();
     stage_ = TFlashStage::Dark;
     window_.OrdinaryHide();
     window_.HideWithoutActivation();
@@ -215,17 +223,34 @@ void TDisplayCycle::LightFlash() {
         plan_ = PlanFlash(window_.Now(), window_.FrameTiming(), settings_.Flash);
         if (plan_.frames > 0) {
             stage_ = TFlashStage::Planned;
-            window_.WakeAt(plan_.show);
+            WakeAt(plan_.show);
         } else {
             ShowFlash();
             end_ = plan_.hide;
-            window_.WakeAt(end_);
+            WakeAt(end_);
         }
         break;
     }
 }
 
-void TDisplayCycle::Wake() {
+void TDisplayCycle::WakeAt(TTicks due) {
+    window_.WakeAt(due, ++arming_);
+    wakeDue_ = due;
+}
+
+void TDisplayCycle::CancelWake() {
+    wakeDue_.reset();
+    window_.CancelWake();
+}
+
+void TDisplayCycle::Wake(std::uint32_t arming) {
+    if (!wakeDue_ || arming != arming_)
+        return;
+    if (window_.Now() < *wakeDue_) {
+        WakeAt(*wakeDue_);
+        return;
+    }
+    wakeDue_.reset();
     if (!running_ || paused_)
         return;
     if (stage_ == TFlashStage::Planned)
@@ -237,7 +262,7 @@ void TDisplayCycle::Wake() {
 void TDisplayCycle::ShowPlannedFlash() {
     ShowFlash();
     end_ = FlashEnd(plan_, shown_, window_.FrameTiming(), settings_.Flash);
-    window_.WakeAt(end_);
+    WakeAt(end_);
 }
 
 void TDisplayCycle::ShowFlash() {
@@ -250,7 +275,7 @@ void TDisplayCycle::ShowFlash() {
         // a flash that never ends.
         shown_ = window_.Now();
         end_ = plan_.hide;
-        window_.WakeAt(end_);
+        WakeAt(end_);
         throw;
     }
     shown_ = window_.Now();
@@ -269,7 +294,7 @@ void TDisplayCycle::EndFlash() {
 
 void TDisplayCycle::DropFlash() {
     if (stage_ != TFlashStage::Dark)
-        window_.CancelWake();
+        CancelWake();
     stage_ = TFlashStage::Dark;
 }
 

@@ -31,6 +31,13 @@ TPoint CursorPlacement(TPoint hotSpot, TPoint textSize, TPoint windowSize, const
 TPoint CenterPlacement(const TMonitorArea& monitor, TPoint textSize, TPoint windowSize);
 // Only the low 8 bits of a stored opacity count.
 std::uint8_t OpacityAlpha(std::int32_t opacity);
+// Colours as the window's key takes them, 0x00BBGGRR.
+inline constexpr std::uint32_t kBannerShadow = 0x000000;
+// The colour the banner's background is drawn in and keyed out by: white,
+// unless the letters are white themselves (the window text of a dark
+// high-contrast scheme, the default font's colour), which would vanish with
+// it; then another that is neither the letters' nor the shadow's.
+std::uint32_t BannerKeyColor(std::uint32_t letters);
 // A timer period in milliseconds, brought into what window timers accept.
 unsigned TimerPeriod(std::int64_t milliseconds);
 
@@ -153,8 +160,9 @@ public:
     // the system has no answer).
     virtual TTicks Now() = 0;
     virtual std::optional<TFrameTiming> FrameTiming() = 0;
-    // Wakes the cycle once, precisely, at that time; a later call replaces it.
-    virtual void WakeAt(TTicks due) = 0;
+    // Wakes the cycle once, precisely, at that time, with the arming's number;
+    // a later call replaces it.
+    virtual void WakeAt(TTicks due, std::uint32_t arming) = 0;
     virtual void CancelWake() = 0;
     // The system's answer whether the user can be shown something (a TUserState).
     virtual std::int32_t UserState() = 0;
@@ -177,8 +185,12 @@ public:
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity);
     void TimerTick(TCycleTimer timer);
-    // The time named in the last WakeAt has come.
-    void Wake();
+    // A precise wake, with the number of the arming it fired for. A wake
+    // carries no time of its own and may arrive after its arming was
+    // replaced, or read the number of a newer one: only the wake of the
+    // arming in force, at or after its time, acts; one that comes early arms
+    // its time again.
+    void Wake(std::uint32_t arming);
     // Flashes whose show or hide came more than half a frame after its time.
     std::int32_t LateFlashes() const { return lateFlashes_; }
 
@@ -194,6 +206,8 @@ private:
     void ShowFlash();
     void EndFlash();
     void DropFlash();
+    void WakeAt(TTicks due);
+    void CancelWake();
     // Asks the system; pauses or takes up the show; true while it runs.
     bool ShowMayGoOn();
     void Pause();
@@ -215,4 +229,6 @@ private:
     TTicks shown_ = 0;
     TTicks end_ = 0;
     std::int32_t lateFlashes_ = 0;
+    std::uint32_t arming_ = 0;      // the number of the last arming
+    std::optional<TTicks> wakeDue_; // the time of the arming in force, while one is
 };

@@ -14,6 +14,8 @@ namespace {
 using LresultFromObjectFn = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
 using CreateStdAccessibleObjectFn = HRESULT(WINAPI*)(HWND, LONG, REFIID, void**);
 using SysAllocStringLenFn = BSTR(WINAPI*)(const OLECHAR*, UINT);
+using OleInitializeFn = HRESULT(WINAPI*)(LPVOID);
+using OleUninitializeFn = void(WINAPI*)();
 
 BSTR NewText(const std::wstring& text) {
     static const auto alloc =
@@ -449,8 +451,29 @@ bool TCheckListAccess::Answer(WPARAM wp, LPARAM lp, LRESULT& result) {
             standard = nullptr;
         object_ = new TAccessibleCheckList(host_, standard);
     }
-    result = lresultFromObject(__uuidof(IAccessible), wp, object_);
+    // A reference is positive; an error (no apartment on this thread, no
+    // memory) leaves the message to the list box, whose standard object
+    // still gives the reader the items.
+    const LRESULT reference = lresultFromObject(__uuidof(IAccessible), wp, object_);
+    if (reference <= 0)
+        return false;
+    result = reference;
     return true;
+}
+
+TAccessibleApartment::TAccessibleApartment() {
+    // ole32 is taken from the system folder like oleacc, not imported.
+    static const auto initialize =
+        base::SystemFunctionAs<OleInitializeFn>(L"ole32.dll", "OleInitialize");
+    // Also S_FALSE, for a thread that was in one already: each entry is left.
+    entered_ = initialize && SUCCEEDED(initialize(nullptr));
+}
+
+TAccessibleApartment::~TAccessibleApartment() {
+    static const auto uninitialize =
+        base::SystemFunctionAs<OleUninitializeFn>(L"ole32.dll", "OleUninitialize");
+    if (entered_ && uninitialize)
+        uninitialize();
 }
 
 void TCheckListAccess::StateChanged(HWND list, int index) {

@@ -24,6 +24,22 @@ protected:
 
 class TAccessibleCheckList;
 
+// The window thread's apartment, entered before its first window and left
+// after its last: a check list hands its object to a screen reader in
+// another process through it. Where it cannot be entered, the lists answer
+// as plain list boxes do, which a reader still reads, without the ticks.
+class TAccessibleApartment {
+public:
+    TAccessibleApartment();
+    ~TAccessibleApartment();
+    TAccessibleApartment(const TAccessibleApartment&) = delete;
+    TAccessibleApartment& operator=(const TAccessibleApartment&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    bool entered_ = false;
+};
+
 // The control's hold on its accessible object: made at the first question,
 // kept while the control lives, cut off from the control when it goes (a
 // screen reader may hold it longer and then only hears that it is gone).
@@ -34,7 +50,8 @@ public:
     TCheckListAccess(const TCheckListAccess&) = delete;
     TCheckListAccess& operator=(const TCheckListAccess&) = delete;
 
-    // The answer to WM_GETOBJECT; false leaves it to the list box.
+    // The answer to WM_GETOBJECT; false leaves it to the list box, as when
+    // the object cannot be handed out.
     bool Answer(WPARAM wp, LPARAM lp, LRESULT& result);
     // Tells the listeners that an item's tick changed.
     static void StateChanged(HWND list, int index);

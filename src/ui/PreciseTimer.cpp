@@ -44,11 +44,10 @@ bool TPreciseTimer::EnsureThread() {
     return thread_ != nullptr;
 }
 
-void TPreciseTimer::StartAfter(std::int64_t hundredNanoseconds) {
+void TPreciseTimer::StartAfter(std::int64_t hundredNanoseconds, std::uint32_t arming) {
     if (!EnsureThread())
         throw Exception("Not enough timers available");
-    const std::uint32_t firing = armed_.load() + 1;
-    armed_.store(firing);
+    armed_.store(arming);
     HoldFineTicks(!highResolution_);
     LARGE_INTEGER due{};
     // Relative, negative; a time already past fires at once.
@@ -61,20 +60,19 @@ void TPreciseTimer::StartAfter(std::int64_t hundredNanoseconds) {
 }
 
 void TPreciseTimer::Stop() {
-    // A firing already posted carries an arming that no longer counts.
-    armed_.store(armed_.load() + 1);
     if (timer_)
         CancelWaitableTimer(timer_.get());
     running_ = false;
     HoldFineTicks(false);
 }
 
-bool TPreciseTimer::Fired(WPARAM firing) {
-    if (!running_ || static_cast<std::uint32_t>(firing) != armed_.load())
-        return false;
-    running_ = false;
-    HoldFineTicks(false);
-    return true;
+std::uint32_t TPreciseTimer::Fired(WPARAM firing) {
+    const auto arming = static_cast<std::uint32_t>(firing);
+    if (running_ && arming == armed_.load()) {
+        running_ = false;
+        HoldFineTicks(false);
+    }
+    return arming;
 }
 
 DWORD WINAPI TPreciseTimer::Wait(void* self) {
@@ -84,10 +82,13 @@ DWORD WINAPI TPreciseTimer::Wait(void* self) {
         const DWORD got = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
         if (got != WAIT_OBJECT_0 + 1)
             return 0;
+        // The arming as the timer fired, read once: a new arming made while
+        // the post below waits must not ride on this firing.
+        const std::uint32_t firing = t->armed_.load();
         // A post refused (a queue at its quota of posted messages) is tried
         // again until the queue takes it: a firing that never arrived would
         // leave the timer armed for good and a flash on the screen.
-        while (!PostMessageW(t->owner_, t->message_, t->armed_.load(), 0))
+        while (!PostMessageW(t->owner_, t->message_, firing, 0))
             if (WaitForSingleObject(t->quit_.get(), 10) == WAIT_OBJECT_0)
                 return 0;
     }

@@ -25,15 +25,21 @@ public:
 
     // The window that receives the message when the timer fires.
     void SetOwner(HWND owner, UINT message);
-    // Arms the timer once, the given number of 100 ns units from now; a
-    // running timer is armed anew.
-    void StartAfter(std::int64_t hundredNanoseconds);
+    // Arms the timer once, the given number of 100 ns units from now, for
+    // the caller's numbered arming; a running timer is armed anew.
+    void StartAfter(std::int64_t hundredNanoseconds, std::uint32_t arming);
     void Stop();
     // From arming until its firing has been handled or it was stopped.
     bool Running() const { return running_; }
-    // To be called with the posted message's first parameter: true when it is
-    // the firing of the timer as armed now, false for one that Stop overtook.
-    bool Fired(WPARAM firing);
+    // To be called with the posted message's first parameter, the number of
+    // the arming in force when the timer fired; returns that number. The
+    // timer is done with the arming in force now when the firing names it. A
+    // firing may name an older arming (posted before the timer was armed
+    // anew or stopped), or name the arming in force before its time (read
+    // after a firing that a new arming overtook): the caller, which knows
+    // the time of each arming, passes over the first and arms the second
+    // again.
+    std::uint32_t Fired(WPARAM firing);
 
 private:
     static DWORD WINAPI Wait(void* self);
@@ -48,7 +54,7 @@ private:
     bool highResolution_ = false;
     bool running_ = false;
     bool fineTicks_ = false;
-    std::atomic<std::uint32_t> armed_{0}; // the arming the thread reports
+    std::atomic<std::uint32_t> armed_{0}; // the arming in force, which the thread reports
 };
 
 // Asks the system to keep honouring this process's timer requests while its

@@ -1,6 +1,7 @@
 // What the program draws itself (the check lists, hand placement's OK, the
-// buttons' pictures): in high contrast in the scheme's colours alone, and
-// the pictures at the size for the window's resolution.
+// buttons' pictures, the banner's letters): in high contrast in the scheme's
+// colours alone, the banner's letters seen on any scheme, and the pictures at
+// the size for the window's resolution.
 // Wine always says high contrast is off, so the test build is told to say it
 // is on; the scheme itself is set for the session as a user's theme sets it,
 // with SetSysColors, which tells every top-level window.
@@ -220,6 +221,50 @@ TEST(HighContrastTest, ASchemeSetWhileRunningIsTakenAtOnce) {
     EXPECT_FALSE(Logged(run.box, taken));
     ASSERT_TRUE(scheme.Apply());
     EXPECT_TRUE(WaitFor([&] { return Logged(run.box, taken); })) << run.box.LastEvents();
+}
+
+// The banner's letters take the window text's colour unless the user chose
+// another, and the scheme above makes that white: the banner's see-through
+// colour as it always was. The letters keep their white; the background
+// gives way to another key.
+TEST(HighContrastTest, TheDefaultBannersLettersShowOnAWhiteTextScheme) {
+    SchemeGuard scheme;
+    ASSERT_TRUE(scheme.Apply());
+    SettingsKeyGuard key;
+    // The default font and colour; a standing, opaque banner where it was
+    // made, to be seen.
+    WriteSettingsValue(REG_SZ, "object TOptions\r\n  Method = 1\r\n  Opacity = 255\r\n"
+                               "  Position = 2\r\nend\r\n");
+    Sandbox box;
+    box.InstallProgram();
+    box.WriteFile(L"active-list.txt", "MMMMMMMMMMMM WWWWWWWWWWWW\r\n");
+    Program program(box.Path(L"Tavimor.exe"));
+    const HWND main = program.WaitVisible(L"TfmMain");
+    const HWND banner = program.Find(L"TfmBanner");
+    ASSERT_TRUE(main && banner);
+    PostMessageW(main, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(main); }));
+    UserWindow user; // green, behind the banner's text
+    SendMessageW(banner, kDoorStartShow, 0, 0);
+    ASSERT_TRUE(WaitFor([&] {
+        for (const std::string& e : box.Lifecycle())
+            if (e.rfind(events::kShown, 0) == 0)
+                return true;
+        return false;
+    }));
+    Settle();
+    const RECT r = WindowRect(banner);
+    const RECT text{r.left, r.top, r.left + 300, r.top + 30};
+    const COLORREF white = SchemeColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(CountOf(text, white), 100) << "the letters, in the window text's white";
+    EXPECT_GT(CountOf(text, RGB(0, 0, 0)), 50) << "their shadow";
+    const LayeredState layered = Layered(banner);
+    EXPECT_NE(layered.key, white);
+    EXPECT_EQ(CountOf(r, layered.key), 0) << "the background keyed out";
+    EXPECT_GT(CountOf(r, RGB(0, 160, 0)), 1000) << "the user's window shows through";
+    SendMessageW(banner, kDoorStopShow, 0, 0);
+    program.LogOff();
+    program.WaitExit();
 }
 
 // A button's picture grows with the window's resolution as its caption

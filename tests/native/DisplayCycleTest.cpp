@@ -99,6 +99,17 @@ TEST(BannerArithmeticTest, OpacityAndPeriods) {
         EXPECT_EQ(TimerPeriod(c.ms), c.period) << c.ms;
 }
 
+// The background is keyed out: letters of its colour would go with it.
+TEST(BannerArithmeticTest, TheKeyIsNeverTheLettersNorTheShadow) {
+    for (const std::uint32_t letters :
+         {0xFFFFFFu, 0x000000u, 0x0000FFu, 0xFF00FFu, 0xFEFEFEu, 0x00FFFFu}) {
+        const std::uint32_t key = BannerKeyColor(letters);
+        EXPECT_NE(key, letters) << std::hex << letters;
+        EXPECT_NE(key, kBannerShadow) << std::hex << letters;
+    }
+    EXPECT_EQ(BannerKeyColor(0x0000FF), 0xFFFFFFu) << "white wherever the letters allow";
+}
+
 // ---------------------------------------------------------------- the flash planner
 
 TEST(FlashPlannerTest, WholeFramesHalfAFrameBeforeTheirRefresh) {
@@ -231,6 +242,7 @@ public:
     TTicks now = 0;
     std::map<TCycleTimer, Timer> timers;
     std::optional<TTicks> wake;
+    std::uint32_t arming = 0;         // the number of the last arming
     TTicks wakeDelay = 0;             // how late each wake comes
     std::optional<TTicks> gridPeriod; // a compositor with this period, its blanks at 0
     bool visible = false;
@@ -272,7 +284,7 @@ public:
                 if (woken) {
                     now = *wake + wakeDelay;
                     wake.reset();
-                    cycle.Wake();
+                    cycle.Wake(arming);
                     continue;
                 }
                 now = next;
@@ -331,7 +343,10 @@ protected:
             return std::nullopt;
         return TFrameTiming{now / *gridPeriod * *gridPeriod, *gridPeriod};
     }
-    void WakeAt(TTicks due) override { wake = due; }
+    void WakeAt(TTicks due, std::uint32_t number) override {
+        wake = due;
+        arming = number;
+    }
     void CancelWake() override { wake.reset(); }
     std::int32_t UserState() override {
         ++stateAsked;
@@ -550,6 +565,45 @@ TEST_F(DisplayCycleTest, ALateChangeIsCountedAndTheFlashKeepsItsFrames) {
             EXPECT_EQ(f.hidden - f.end, c.delay);
         }
         EXPECT_EQ(b.cycle.LateFlashes(), c.late ? 3 : 0) << c.delay;
+    }
+}
+
+// The precise wake reaches the window as a message: one posted before its
+// arming was replaced still comes, and one may carry the number of an arming
+// made while it was on its way, long before that one's time. Neither moves
+// a flash: the show and the hide come when they would have.
+TEST_F(DisplayCycleTest, AStaleOrEarlyWakeChangesNothing) {
+    settings.Interval = 1;
+    const TTicks p = 166666;
+    TFakeBanner undisturbed;
+    undisturbed.gridPeriod = p;
+    undisturbed.cycle.StartShow(settings, abc);
+    undisturbed.RunUntilMs(2500);
+    ASSERT_EQ(undisturbed.flashes.size(), 2u);
+    const TTicks secondShow = undisturbed.flashes[1].shown;
+    const struct {
+        const char* what;
+        bool lit;   // the second flash shown, else planned
+        bool older; // the arming before the one in force, else that one early
+    } cases[] = {
+        {"its own arming before the show's time", false, false},
+        {"the last flash's hide again while the next is planned", false, true},
+        {"the show's arming again while lit", true, true},
+        {"its own arming before the hide's time", true, false},
+    };
+    for (const auto& c : cases) {
+        TFakeBanner b;
+        b.gridPeriod = p;
+        b.cycle.StartShow(settings, abc);
+        if (c.lit)
+            b.RunUntil(secondShow);
+        else
+            b.RunUntilMs(2000);
+        ASSERT_EQ(b.visible, c.lit) << c.what;
+        b.cycle.Wake(c.older ? b.arming - 1 : b.arming);
+        EXPECT_EQ(b.visible, c.lit) << c.what;
+        b.RunUntilMs(2500);
+        EXPECT_EQ(b.log, undisturbed.log) << c.what;
     }
 }
 

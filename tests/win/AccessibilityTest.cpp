@@ -3,6 +3,7 @@
 // state change; the buttons that draw themselves by their captions.
 #include "base/Words.h"
 #include "ui/Application.h"
+#include "ui/CheckListAccessible.h"
 #include "ui/CheckListBox.h"
 #include "ui/Form.h"
 
@@ -284,6 +285,40 @@ TEST_F(AccessibilityTest, EveryToggleChangesTheStateAndIsTold) {
                 ++told;
         EXPECT_EQ(told, s.changes ? 1u : 0u) << s.how;
     }
+}
+
+// The object reaches a reader only through an apartment on the list's
+// thread. Without one it cannot be handed out: the list then answers as a
+// plain list box does, never with the error, so that the reader falls back
+// to the standard object. The program's apartment lets it be handed out.
+// (Wine carries no object to another process at all; on Windows a reader's
+// request comes from its own process, through this apartment.)
+TEST(AccessibleApartmentTest, OnlyInTheApartmentIsTheObjectHandedOut) {
+    ui::TApplication app{GetModuleHandleW(nullptr)};
+    TListsForm& form = app.CreateForm(fmLists);
+    const HWND plain = CreateWindowExW(0, L"LISTBOX", L"", WS_CHILD, 0, 0, 50, 50, form.Handle(),
+                                       nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(plain);
+    const auto ask = [](HWND window) {
+        return SendMessageW(window, WM_GETOBJECT, 0, static_cast<LPARAM>(OBJID_CLIENT));
+    };
+    const HWND list = form.categoryList.Handle();
+    EXPECT_EQ(ask(list), ask(plain)) << "outside an apartment: as a plain list box";
+    {
+        const ui::TAccessibleApartment apartment;
+        ASSERT_TRUE(apartment.Entered());
+        const LRESULT reference = ask(list);
+        ASSERT_GT(reference, 0) << "in the apartment: its own object";
+        IAccessible* object = nullptr;
+        ASSERT_EQ(ObjectFromLresult(reference, __uuidof(IAccessible), 0,
+                                    reinterpret_cast<void**>(&object)),
+                  S_OK);
+        long count = 0;
+        EXPECT_EQ(object->get_accChildCount(&count), S_OK);
+        EXPECT_EQ(count, 4) << "the items with their ticks";
+        object->Release();
+    }
+    EXPECT_EQ(ask(list), ask(plain)) << "after the apartment was left";
 }
 
 TEST_F(AccessibilityTest, SelfDrawnButtonsAreNamedByTheirCaptions) {
