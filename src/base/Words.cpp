@@ -94,6 +94,8 @@ constexpr TEntry kWords[] = {
     {TWord::GateFridayAt, "pátku %s"},
     {TWord::GateSaturdayAt, "soboty %s"},
     {TWord::GateSundayAt, "neděle %s"},
+    {TWord::HoursUnreadable, "Pracovní dobu %s nelze přečíst; dokud ji neopravíte, afirmace "
+                             "se zobrazují v kteroukoli dobu."},
 };
 
 constexpr bool InWordOrder() {

@@ -99,6 +99,8 @@ enum class TWord {
     GateFridayAt,
     GateSaturdayAt,
     GateSundayAt,
+    // The stored working hours could not be read: told once, then always.
+    HoursUnreadable,
     Count
 };
 
