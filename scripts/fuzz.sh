@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs each libFuzzer target for the given number of seconds (default 600) on
-# the settings readers and the category files. Not part of the tests.
+# the settings readers, the category files and the working hours' text. Not
+# part of the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # "--brief": the test command's run, a few thousand inputs each, to keep the
@@ -13,11 +14,12 @@ build=build/fuzz
 cmake --preset fuzz -B "$build" >/dev/null
 cmake --build "$build" -j2
 # Seeds: the documented default record in both forms and a few edge cases.
-mkdir -p "$build/corpus/text" "$build/corpus/file" "$build/corpus/category"
+mkdir -p "$build/corpus/text" "$build/corpus/file" "$build/corpus/category" "$build/corpus/hours"
 cp tests/fuzz/seeds/text/* "$build/corpus/text/"
 cp tests/fuzz/seeds/file/* "$build/corpus/file/"
 cp tests/fuzz/seeds/category/* "$build/corpus/category/"
-for target in FuzzTextForm:text FuzzConfigFile:file FuzzCategoryFile:category; do
+cp tests/fuzz/seeds/hours/* "$build/corpus/hours/"
+for target in FuzzTextForm:text FuzzConfigFile:file FuzzCategoryFile:category FuzzHours:hours; do
     name=${target%%:*}
     corpus=$build/corpus/${target##*:}
     echo "== $name ${limit[*]}"

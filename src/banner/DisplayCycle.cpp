@@ -105,7 +105,7 @@ TTicks FlashEnd(const TFlashPlan& plan, TTicks shown, const std::optional<TFrame
 }
 
 bool PausesShow(std::int32_t userState) {
-    return userState == usPresenting || userState == usNotPresent || userState == usFullScreen;
+    return UserStateReason(userState).has_value();
 }
 
 TCycleSettings CycleSettingsOf(const TOptions& o) {

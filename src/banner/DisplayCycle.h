@@ -3,6 +3,7 @@
 // shows and hides. Free of Windows: the window, its timers, the cursor and the
 // clock are services the banner window supplies; every rule of time is here.
 
+#include "banner/ShowGate.h"
 #include "base/Geometry.h"
 #include "library/Categories.h"
 #include "ui/Font.h"
@@ -85,19 +86,8 @@ struct TFlashRecord {
     bool late = false; // a change made more than half a frame after its planned time
 };
 
-// The answers of the system's question whether the user can be shown
-// something now, as Windows numbers them.
-enum TUserState : std::int32_t {
-    usNotPresent = 1, // a locked screen or a screen saver
-    usBusy = 2,       // a full-screen program that is not exclusive
-    usFullScreen = 3, // an exclusive full-screen Direct3D program
-    usPresenting = 4, // presentation settings on
-    usAccepting = 5,  // nothing special
-    usQuietTime = 6,  // the first hour after setting up the system
-    usAppFocus = 7,   // a program of the Store in front
-};
-// A show pauses where a topmost window would be in the way or seen by no one;
-// over a borderless full-screen video or game it goes on.
+// A show pauses where the gate finds a reason in the system's answer (a
+// TUserState).
 bool PausesShow(std::int32_t userState);
 
 class TOptions;

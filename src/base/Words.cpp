@@ -75,6 +75,27 @@ constexpr TEntry kWords[] = {
     {TWord::StreamReadError, "Stream read error"},
     {TWord::StreamWriteError, "Stream write error"},
     {TWord::StreamErrorIn, "%s in %s"},
+    {TWord::GatePaused, "pozastaveno"},
+    {TWord::GatePausedUntil, "pozastaveno do %s"},
+    {TWord::GateOutsideHours, "mimo pracovní dobu"},
+    {TWord::GateOutsideHoursUntil, "mimo pracovní dobu do %s"},
+    {TWord::GateLocked, "zamčeno nebo běží spořič obrazovky"},
+    {TWord::GatePresenting, "prezentujete"},
+    {TWord::GateFullScreen, "program na celé obrazovce"},
+    {TWord::GateCall, "probíhá hovor"},
+    {TWord::GateFocus, "probíhá relace soustředění"},
+    {TWord::GateDisplayOff, "obrazovka je vypnutá"},
+    {TWord::GateAway, "nejste u počítače"},
+    {TWord::GateTomorrowAt, "zítřka %s"},
+    {TWord::GateMondayAt, "pondělí %s"},
+    {TWord::GateTuesdayAt, "úterý %s"},
+    {TWord::GateWednesdayAt, "středy %s"},
+    {TWord::GateThursdayAt, "čtvrtka %s"},
+    {TWord::GateFridayAt, "pátku %s"},
+    {TWord::GateSaturdayAt, "soboty %s"},
+    {TWord::GateSundayAt, "neděle %s"},
+    {TWord::HoursUnreadable, "Pracovní dobu %s nelze přečíst; dokud ji neopravíte, afirmace "
+                             "se zobrazují v kteroukoli dobu."},
 };
 
 constexpr bool InWordOrder() {

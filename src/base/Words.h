@@ -77,6 +77,30 @@ enum class TWord {
     StreamReadError,
     StreamWriteError,
     StreamErrorIn,
+    // What holds the show back, for the icon's tip and the status line (the
+    // status line gives the first letter as a capital), and the day its end
+    // falls on, after "do".
+    GatePaused,
+    GatePausedUntil,
+    GateOutsideHours,
+    GateOutsideHoursUntil,
+    GateLocked,
+    GatePresenting,
+    GateFullScreen,
+    GateCall,
+    GateFocus,
+    GateDisplayOff,
+    GateAway,
+    GateTomorrowAt,
+    GateMondayAt,
+    GateTuesdayAt,
+    GateWednesdayAt,
+    GateThursdayAt,
+    GateFridayAt,
+    GateSaturdayAt,
+    GateSundayAt,
+    // The stored working hours could not be read: told once, then always.
+    HoursUnreadable,
     Count
 };
 
