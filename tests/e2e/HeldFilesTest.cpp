@@ -121,3 +121,42 @@ TEST(HeldFilesTest, TheNextStartRemovesTemporaryFilesOfAnEndedRun) {
 }
 
 } // namespace
+
+// "/exit" while the list's save waits for a file that another program
+// holds: the end waits for that write, stores what is left, and answers 0
+// only with the tick in the file; a file held for good answers 1.
+TEST(HeldFilesTest, AnEndAskedWhileASaveWaitsAnswersWhetherTheTickIsStored) {
+    for (const bool letGo : {true, false}) {
+        SettingsKeyGuard key;
+        Sandbox box;
+        // Room in one pause for the end to be asked while the file is held.
+        box.WriteFile(L"fail-events.txt", "delay file pause 600\r\n");
+        PutCategory(box, "a.tvm", "A\r\n");
+        const std::wstring exe = box.InstallProgram();
+        Program program(exe);
+        ASSERT_TRUE(program.WaitVisible(L"TfmMain")) << letGo;
+        const HWND window = program.Find(L"TfmAffirmations");
+        PostMessageW(window, kDoorOpenList, 0, 0);
+        ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations")) << letGo;
+        ClickCheckBox(Control(window, idCategories), 0);
+        // Another program reads it and lets nobody replace it meanwhile.
+        HANDLE held =
+            CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << letGo;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return Count(box, events::kFileWait) >= 1; })) << letGo;
+        Program exit(exe, SW_SHOWNORMAL, L"/exit");
+        EXPECT_TRUE(WaitFor([&] { return Count(box, events::kEndAsked) == 1; })) << letGo;
+        if (letGo)
+            CloseHandle(held);
+        const DWORD answer = exit.WaitExit(40000);
+        EXPECT_EQ(program.WaitExit(), answer) << letGo << ": the answer is the program's own";
+        const std::string file = box.ReadFile(L"Afirmace\\a.tvm");
+        EXPECT_EQ(answer, letGo ? 0u : 1u) << letGo;
+        EXPECT_EQ(file, letGo ? "-\r\nA\r\n" : "A\r\n") << letGo;
+        EXPECT_EQ(Count(box, events::kErrorBox), 0u) << letGo << ": nobody is asked at the end";
+        if (!letGo)
+            CloseHandle(held);
+    }
+}
