@@ -180,3 +180,37 @@ TEST(HeldFilesTest, AnEndAskedWhileASaveWaitsAnswersWhetherTheTickIsStored) {
         EXPECT_EQ(Count(box, events::kErrorBox), 0u) << name << ": nobody is asked at the end";
     }
 }
+
+// The list asked for while its save waits for a held file opens once that
+// write is done, not inside its wait (where it would be read, and a save
+// started, under the write).
+TEST(HeldFilesTest, TheListAskedForWhileASaveWaitsOpensOnceTheWriteIsDone) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "delay file pause 600\r\n");
+    PutCategory(box, "a.tvm", "A\r\n");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    const HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kDoorOpenList, 0, 0);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    ClickCheckBox(Control(window, idCategories), 0);
+    HANDLE held =
+        CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kFileWait) >= 1; }));
+    PostMessageW(window, kDoorOpenList, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return Count(box, events::kHeldUntilFileWaitEnds) == 1; }));
+    EXPECT_FALSE(Visible(window)) << "not opened inside the wait";
+    CloseHandle(held);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    EXPECT_EQ(Count(box, events::kCategoriesSaved), 1u) << "the write was done first";
+    EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-\r\nA\r\n");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kCategoriesSaved) == 2; }));
+    Press(Control(program.Find(L"TfmMain"), idExit));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Count(box, events::kErrorBox), 0u);
+}
