@@ -1,8 +1,9 @@
 // The installer's own action, in a library the package carries: before the
 // installer replaces or removes Tavimor.exe, a copy of it that runs is asked
-// to end as at sign-out ("Tavimor.exe /exit", which saves the settings and
-// the ticks), and whether one did is kept in the property TAVIMORWASRUNNING,
-// so that an upgrade starts the new program again afterwards.
+// to end ("Tavimor.exe /exit", which stores the settings and the ticks), and
+// whether one did is kept in the private property TavimorWasRunning (which
+// the command line cannot set), so that an upgrade starts the new program
+// again afterwards.
 //
 // The action never fails the installation: a copy that cannot be ended
 // leaves Windows Installer's own handling of a file in use (a replacement at
@@ -96,8 +97,9 @@ extern "C" __declspec(dllexport) UINT __stdcall EndRunningTavimor(MSIHANDLE inst
         GetExitCodeProcess(process.get(), &code);
     Log(install, line + L" ended with " + std::to_wstring(code));
     // 0: a copy ran and ended having stored everything; ERROR_NOT_FOUND: none
-    // ran. A copy that ended without storing its settings (1) ran as well.
+    // ran. A copy that ended without storing its ticks or settings (1) ran
+    // as well.
     if (code == 0 || code == 1)
-        MsiSetPropertyW(install, L"TAVIMORWASRUNNING", L"1");
+        MsiSetPropertyW(install, L"TavimorWasRunning", L"1");
     return ERROR_SUCCESS;
 }

@@ -124,10 +124,10 @@ public:
         }
     }
 
-    // "/exit": asks the copy that runs to end as at sign-out, through the
-    // same message as a second start, and waits a bounded time for its
-    // process to be gone. Its exit code (0: it stored everything), or why
-    // it could not be ended.
+    // "/exit": asks the copy that runs to end, storing everything, through a
+    // message of its own that processes with fewer rights cannot send, and
+    // waits a bounded time for its process to be gone. Its exit code (0: it
+    // stored every tick and setting), or why it could not be ended.
     static DWORD EndTheFirst() {
         constexpr ULONGLONG kWaitMs = 30000;
         const ULONGLONG deadline = GetTickCount64() + kWaitMs;
@@ -146,7 +146,7 @@ public:
             OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid));
         if (!process)
             return GetLastError();
-        if (!PostMessageW(window, ShowControlWindowMessage(), kEndAsAtSignOut, 0))
+        if (!PostMessageW(window, EndRequestMessage(), 0, 0))
             return GetLastError();
         const ULONGLONG now = GetTickCount64();
         const DWORD left = now < deadline ? static_cast<DWORD>(deadline - now) : 0;
@@ -235,13 +235,16 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     InitPlatformDefaults();
     ui::KeepTimerResolutionWhileHidden();
     TCores cores;
+    // Whether the end's save of the ticks was done; outlives the list window.
+    bool listStored = false;
     // Before the first window and after the last.
     const ui::TAccessibleApartment apartment;
     ui::TApplication app(instance);
     TAVIMOR_TEST_EVENT(events::kApplicationCreated);
     // A file that another program holds for a moment does not stop the
-    // windows: they answer while the file layer waits for it.
-    SetFileRetryPause(PauseHandlingMessages);
+    // windows: they answer while the file layer waits for it, and what would
+    // read or write a store waits for that write to end.
+    SetFileRetryPause([&app](unsigned milliseconds) { app.PauseForFile(milliseconds); });
     // What an earlier run left when it was ended in the middle of a write:
     // a rewrite in place is finished, temporary files go.
     RecoverInterruptedRewrites();
@@ -275,7 +278,16 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     // crash, a killed process or a power cut keeps it. An error is shown,
     // and the program runs on.
     list->OnClosed = [&app, &keeper] { app.Guarded([&keeper] { keeper.Closed(); }); };
-    list->OnDestroyed = [&keeper] { keeper.Ending(); };
+    // The list's going stores this run's ticks. A session that ends within
+    // that write's wait for a file stores them itself (below): the going
+    // never comes back.
+    list->OnDestroyed = [&keeper, &listStored] {
+        const struct TDone {
+            bool& done;
+            ~TDone() { done = true; }
+        } done{listStored};
+        keeper.Ending();
+    };
     list->OnActiveListAsked = [&keeper]() -> const TAffirmationList& {
         return keeper.ActiveList();
     };
@@ -287,7 +299,8 @@ int RunProgram(HINSTANCE instance, int showCommand) {
 
     // The steps of the shutdown, each done once. The session may end while
     // one of them waits in an error box: the session end then runs the steps
-    // that are left, settings included, before the process ends.
+    // that are left, settings included, before the process ends. A run
+    // whose ticks or settings could not be stored does not end as a success.
     int exitCode = 0;
     bool formsGone = false, released = false;
     auto shutdown = [&] {
@@ -295,14 +308,26 @@ int RunProgram(HINSTANCE instance, int showCommand) {
             formsGone = true;
             app.DestroyForms();
         }
+        if (!listStored) {
+            listStored = true;
+            app.Guarded([&keeper] { keeper.Ending(); });
+        }
+        if (cores.library.HasUnsavedChanges())
+            exitCode = 1;
+        // Noted when done: a session that ends within the settings' wait for
+        // a file saves them itself.
         if (!released) {
-            released = true;
-            // A run whose settings could not be stored does not end as a success.
             if (!objects.Release())
                 exitCode = 1;
+            released = true;
         }
     };
     app.SetEndSessionHandler([&] {
+        // The system may end the process once this message is handled, so
+        // nothing returns before everything is stored: a file is waited for
+        // without handling messages. A write that waits below this message
+        // never resumes; the library's save at the end goes ahead over it.
+        SetFileRetryPause([](unsigned milliseconds) { Sleep(milliseconds); });
         // Forms destroyed already are passed over; one whose destruction was
         // interrupted by the box finishes here.
         formsGone = false;

@@ -18,6 +18,8 @@ inline constexpr char kMainFirstActivate[] = "fmMain.FirstActivate";
 inline constexpr char kStartedInNotificationArea[] = "started in the notification area";
 inline constexpr char kRunLoopEnded[] = "run loop ended";
 inline constexpr char kSessionEnding[] = "session ending";
+// Another process asked the run to end ("/exit").
+inline constexpr char kEndAsked[] = "end asked";
 inline constexpr char kListDestroyed[] = "fmAffirmations.FormDestroy";
 inline constexpr char kMainDestroyed[] = "fmMain.FormDestroy";
 inline constexpr char kAppVersionReleased[] = "AppVersion released";
@@ -36,6 +38,8 @@ inline constexpr char kSettingsSaved[] = "settings saved";
 inline constexpr char kCategoriesSaved[] = "categories saved";
 // A pause between two tries of a file that another program holds.
 inline constexpr char kFileWait[] = "file wait";
+// A request that would read or write a store, held until the file wait ends.
+inline constexpr char kHeldUntilFileWaitEnds[] = "held until the file wait ends";
 
 // The notification icon and the hot key; each name ending in a space is
 // followed by the detail.

@@ -82,6 +82,11 @@ UINT ShowControlWindowMessage() {
     return message;
 }
 
+UINT EndRequestMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Tavimor.End");
+    return message;
+}
+
 TfmMain::TfmMain()
     : TForm(kFrame), TrayRetry(*this), TrayIcon(kTrayIconId, kTrayMessage, TrayRetry),
       saveTimer_(*this) {
@@ -203,7 +208,9 @@ void TfmMain::FormCreate() {
     TAVIMOR_TEST_EVENT(events::kMainCreated);
     // A copy started with administrator rights still hears the shell (the
     // icon's messages, a new taskbar) and a second start of the program,
-    // which all come from processes with fewer rights.
+    // which all come from processes with fewer rights. The end request is
+    // not among them: a process with fewer rights may wake the program, not
+    // end it.
     for (const UINT message :
          {kTrayMessage, ui::TNotifyIcon::TaskbarCreatedMessage(), ShowControlWindowMessage()})
         ChangeWindowMessageFilterEx(Handle(), message, MSGFLT_ALLOW, nullptr);
@@ -213,7 +220,8 @@ void TfmMain::FormCreate() {
                                                    IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                    GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
     Panel().TakeHotKey();
-    saveTimer_.OnTimer = [this] { Panel().SaveDue(); };
+    // The settings are not saved from within another store's wait for a file.
+    saveTimer_.OnTimer = [this] { ui::Application->AfterFileWaits([this] { Panel().SaveDue(); }); };
     TrayIcon.Add(Handle());
     const NOTIFYICONDATAW& icon = TrayIcon.Data();
     TAVIMOR_TEST_EVENT((events::kTrayIconRecord + std::to_string(icon.cbSize) + " flags " +
@@ -264,7 +272,7 @@ void TfmMain::FormDestroy() {
 
 void TfmMain::FormActivate() {
     Panel().Activated();
-    Panel().Shown();
+    ui::Application->AfterFileWaits([this] { Panel().Shown(); });
     // What a start without a window kept is told once the activation is done.
     if (Panel().HasKeptErrors())
         PostMessageW(Handle(), kTellKeptErrors, 0, 0);
@@ -386,12 +394,16 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     if (TrayIcon.TaskbarCreated(msg))
         return 0;
     if (msg == ShowControlWindowMessage()) {
-        // The program was started once more: this copy answers for it. An
-        // installer about to replace it asks it to end and save everything.
-        if (wp == kEndAsAtSignOut)
-            ui::Application->EndSession();
-        else
-            Panel().Called();
+        // The program was started once more: this copy answers for it.
+        Panel().Called();
+        return 0;
+    }
+    if (msg == EndRequestMessage()) {
+        // An installer about to replace the program, or a script, asks it to
+        // end and store everything: as Exit does, the run loop ends once a
+        // write under way is done, and the shutdown stores the rest.
+        ui::Application->EndQuietly();
+        aExitExecute();
         return 0;
     }
     switch (msg) {
@@ -507,7 +519,8 @@ void TfmMain::aHideExecute() {
 // ---------------------------------------------------------------- the pages
 
 void TfmMain::btnStartClick() {
-    Panel().Start();
+    // A show reads the categories: not from within another store's wait.
+    ui::Application->AfterFileWaits([this] { Panel().Start(); });
 }
 
 void TfmMain::btnStopClick() {

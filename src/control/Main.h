@@ -123,7 +123,9 @@ private:
 
 extern TfmMain* fmMain;
 
-// Asks a running copy of the program to bring its control window to the front,
-// or, with kEndAsAtSignOut as its first parameter, to end as at sign-out.
+// Asks a running copy of the program to bring its control window to the front;
+// let through from processes with fewer rights.
 UINT ShowControlWindowMessage();
-constexpr WPARAM kEndAsAtSignOut = 1;
+// Asks a running copy to end and store everything ("/exit"); only from
+// processes with at least its rights.
+UINT EndRequestMessage();

@@ -99,6 +99,13 @@ void TfmAffirmations::Tell(const std::string& message) {
 }
 
 void TfmAffirmations::Execute() {
+    // The list is read as it opens, and a modal loop under a store's wait for
+    // a file would hold that write until the list closed: it opens once the
+    // wait is over.
+    ui::Application->AfterFileWaits([this] { Open(); });
+}
+
+void TfmAffirmations::Open() {
     // Owned by the window it was opened from, it stands above that window even
     // when that one is always on top.
     const HWND opener = GetActiveWindow();

@@ -17,7 +17,8 @@ class TfmAffirmations : public ui::TForm, public IListChooser, public IListKeepe
 public:
     explicit TfmAffirmations(TLibrary& library);
 
-    // Opens the window modally; returns when the user has closed it.
+    // Opens the window modally; returns when the user has closed it, or at
+    // once when a file is waited for, and the window opens once that is over.
     void Execute() override;
     void ShowCategory();
 
@@ -50,6 +51,7 @@ protected:
     void TestDoor(unsigned door) override;
 
 private:
+    void Open();
     void lbCategoriesClick();
     void Arrange();
 

@@ -45,6 +45,20 @@ private:
     const bool entered_;
 };
 
+// An entry list's checks, and the checks set back, for a list noted as on
+// disk with what was written while the user went on ticking.
+std::vector<bool> ChecksOf(const TEntryList& list) {
+    std::vector<bool> checks(list.Entries.size());
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        checks[i] = list.Entries[i].Checked;
+    return checks;
+}
+
+void SetChecks(TEntryList& list, const std::vector<bool>& checks) {
+    for (std::size_t i = 0; i < checks.size() && i < list.Entries.size(); ++i)
+        list.Entries[i].Checked = checks[i];
+}
+
 bool InRange(int index, std::size_t size) {
     return index >= 0 && static_cast<std::size_t>(index) < size;
 }
@@ -139,15 +153,19 @@ void TLibrary::Load(ICategoryStore& store) {
     failures.Raise();
 }
 
-void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges& changes,
+void TLibrary::SaveOne(ICategoryStore& store, const std::string& name,
                        std::vector<std::string>& lines) {
+    // The changes this save applies. The store's calls may wait for a held
+    // file while the windows handle messages, so the user may change more
+    // meanwhile: only what the file then holds leaves this run's changes.
+    TChanges changes = pending_[name];
     std::string bytes;
     try {
         bytes = store.Read(name);
     } catch (const ECategoryGone&) {
         // Never created again: the user or another program removed it.
         lines.push_back(Format(TWord::CategoryGone, {Quoted(name)}));
-        changes = {};
+        Settled(name, changes);
         return;
     } catch (const Exception& e) {
         // Kept for the next save.
@@ -172,7 +190,7 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
     }
     if (list->ReadInPart) {
         lines.push_back(Format(TWord::CategoryReadInPart, {Quoted(name)}));
-        changes = {};
+        Settled(name, changes);
     } else {
         const std::vector<TEntryKey> lost = Apply(changes, *list, checked);
         if (!lost.empty()) {
@@ -181,44 +199,85 @@ void TLibrary::SaveOne(ICategoryStore& store, const std::string& name, TChanges&
                 texts.push_back(DisplayText(list->Encoding, key.first));
                 // Told once; the rest of the changes stay.
                 changes.Entries.erase(key);
+                if (const auto at = pending_.find(name); at != pending_.end())
+                    at->second.Entries.erase(key);
             }
             lines.push_back(
                 Format(TWord::CategoryChangedMeanwhile, {Quoted(name), LostTexts(texts)}));
         }
         // Checks as on disk: no write, no new time stamp for backup and sync
         // tools to pick up.
-        bool stored = true;
-        if (!list->IsOnDisk(checked)) {
+        if (list->IsOnDisk(checked)) {
+            Settled(name, changes);
+        } else {
+            const std::vector<bool> written = ChecksOf(*list);
+            const TEntryList* const heldList = held ? held->List : nullptr;
+            const unsigned write = ++writes_;
             try {
                 store.Write(name, CategoryFileBytes(checked, *list));
-                list->NoteOnDisk(checked);
+                // A write from within this one's wait (the end of the run)
+                // holds the newer bytes, and the list may have been read anew
+                // meanwhile: then nothing here is this write's to note.
+                held = Find(name);
+                if (writes_ == write && (fresh || (held && held->List == heldList))) {
+                    // What the file holds is what was written, whatever the
+                    // user ticked meanwhile.
+                    const std::vector<bool> now = ChecksOf(*list);
+                    SetChecks(*list, written);
+                    list->NoteOnDisk(checked);
+                    SetChecks(*list, now);
+                    Settled(name, changes);
+                }
             } catch (const Exception& e) {
                 lines.push_back(e.what());
-                stored = false;
             }
         }
-        if (stored)
-            changes = {};
     }
-    // What the list shows from now on is the file as it was read here.
-    if (held && fresh) {
+    held = Find(name);
+    if (!held)
+        return;
+    // What the list shows from now on is the file as it was read here, with
+    // the changes still to be stored laid over it.
+    if (fresh) {
         held->List = fresh.get();
         table_->SetItem(name, std::move(fresh));
     }
-    if (held)
-        held->Checked = checked;
+    held->Checked = checked;
+    if (const auto rest = pending_.find(name); rest != pending_.end())
+        Apply(rest->second, *held->List, held->Checked);
+}
+
+void TLibrary::Settled(const std::string& name, const TChanges& stored) {
+    const auto at = pending_.find(name);
+    if (at == pending_.end())
+        return;
+    TChanges& now = at->second;
+    if (now.Checked == stored.Checked)
+        now.Checked.reset();
+    for (const auto& [key, value] : stored.Entries)
+        if (const auto entry = now.Entries.find(key);
+            entry != now.Entries.end() && entry->second == value)
+            now.Entries.erase(entry);
+    if (!now.Checked && now.Entries.empty())
+        pending_.erase(at);
 }
 
 void TLibrary::Save(ICategoryStore& store, bool atExit) {
+    // The end of the run may come while a save waits for a held file (a
+    // sign-out is a message that wait handles). The save below it never
+    // resumes, since the process ends: the end's save goes ahead over it.
+    const bool nested = busy_;
     const TBusy busy(busy_);
-    if (!busy.Entered())
+    if (nested && !atExit)
         return;
     std::vector<std::string> lines;
-    for (auto it = pending_.begin(); it != pending_.end();) {
-        SaveOne(store, it->first, it->second, lines);
-        const bool done = !it->second.Checked && it->second.Entries.empty();
-        it = done ? pending_.erase(it) : std::next(it);
-    }
+    // By name, not by place: a save from within a wait may settle others.
+    std::vector<std::string> names;
+    for (const auto& [name, changes] : pending_)
+        names.push_back(name);
+    for (const std::string& name : names)
+        if (pending_.count(name))
+            SaveOne(store, name, lines);
     std::string message;
     for (const std::string& line : lines) {
         // At the end of the run, what the user was told already is not told again.

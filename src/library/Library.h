@@ -64,8 +64,11 @@ public:
     // and its place among the entries of the same text. It is written only when
     // its checks then differ from the file's. Changes that cannot be written
     // are kept and tried at the next save; changes whose entry or file is gone
-    // are dropped and told. Everything told is raised in one message; `atExit`
-    // leaves out the lines told at an earlier save.
+    // are dropped and told. Only what a file then holds leaves this run's
+    // changes: a check changed while a write waits stays to be written.
+    // Everything told is raised in one message; `atExit` leaves out the lines
+    // told at an earlier save, and goes ahead even from within another save
+    // (the end of the run, after which that save never resumes).
     void Save(ICategoryStore& store, bool atExit = false);
     // Whether any change of this run waits to be written.
     bool HasUnsavedChanges() const { return !pending_.empty(); }
@@ -127,8 +130,10 @@ private:
     // Lays the changes over a list just read; returns the texts of the entry
     // changes whose entry is not there.
     static std::vector<TEntryKey> Apply(const TChanges& changes, TEntryList& list, bool& checked);
-    void SaveOne(ICategoryStore& store, const std::string& name, TChanges& changes,
-                 std::vector<std::string>& lines);
+    void SaveOne(ICategoryStore& store, const std::string& name, std::vector<std::string>& lines);
+    // The changes a save applied are settled: those the user has not changed
+    // again since leave this run's changes.
+    void Settled(const std::string& name, const TChanges& stored);
     TCategory* Find(const std::string& name);
 
     std::vector<TCategory> list_;
@@ -141,6 +146,8 @@ private:
     TAffirmationList active_;
     // A save or load under way: a file held by another program is waited for
     // while the windows go on handling messages, and one of them may ask for
-    // another load or save meanwhile.
+    // another load or save meanwhile; only the end's save is not left out.
     bool busy_ = false;
+    // Writes begun in the run, to tell one that landed within another's wait.
+    unsigned writes_ = 0;
 };

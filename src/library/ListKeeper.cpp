@@ -21,12 +21,26 @@ void TListKeeper::ReadAtStart() {
     keptErrors_ = Read();
 }
 
+std::string TListKeeper::NotToldYet(const std::string& failed) {
+    std::string fresh;
+    std::size_t from = 0;
+    while (from < failed.size()) {
+        std::size_t end = failed.find('\n', from);
+        if (end == std::string::npos)
+            end = failed.size();
+        std::string line = failed.substr(from, end - from);
+        from = end + 1;
+        if (told_.insert(line).second)
+            fresh += (fresh.empty() ? "" : "\n") + line;
+    }
+    return fresh;
+}
+
 std::string TListKeeper::Opening() {
     // A category that could not be read at start is tried again, so what the
     // start met is superseded by what this reading meets.
     keptErrors_.clear();
-    std::string told = Read();
-    lastTold_ = told;
+    std::string told = NotToldYet(Read());
     const std::string locked = library_.NewLockedNotice();
     if (!locked.empty())
         told += (told.empty() ? "" : "\n") + locked;
@@ -38,25 +52,22 @@ void TListKeeper::Closed() {
     TAVIMOR_TEST_EVENT(events::kCategoriesSaved);
 }
 
-void TListKeeper::Ending() {
+bool TListKeeper::Ending() {
     library_.Save(store_, true);
+    return !library_.HasUnsavedChanges();
 }
 
 const TAffirmationList& TListKeeper::ActiveList() {
     // A show takes the texts as they are now. The user has just asked for the
-    // show, so what could not be read is told now, unless it is what the user
-    // was told last (a folder named like a category would otherwise be told
-    // at every start) or waits to be told at the first look.
+    // show, so what could not be read is told now, unless the user was told
+    // it already in this run or it waits to be told at the first look.
     const std::string failed = Read();
-    if (!failed.empty() && failed != lastTold_ && keptErrors_.empty()) {
-        lastTold_ = failed;
-        view_.Tell(failed);
-    }
+    if (keptErrors_.empty())
+        if (const std::string fresh = NotToldYet(failed); !fresh.empty())
+            view_.Tell(fresh);
     return library_.ActiveList();
 }
 
 std::string TListKeeper::TakeKeptErrors() {
-    if (!keptErrors_.empty())
-        lastTold_ = keptErrors_;
-    return std::exchange(keptErrors_, std::string());
+    return NotToldYet(std::exchange(keptErrors_, std::string()));
 }

@@ -7,6 +7,7 @@
 
 #include "library/Library.h"
 
+#include <set>
 #include <string>
 
 // What the control core asks of the library, without knowing its store.
@@ -51,7 +52,8 @@ public:
     // the end of the run. Raises what could not be written.
     void Closed();
     // The end of the run: what was told at an earlier save is not told again.
-    void Ending();
+    // Whether every change of the run is stored.
+    bool Ending();
 
     const TAffirmationList& ActiveList() override;
     std::string TakeKeptErrors() override;
@@ -60,12 +62,17 @@ public:
 private:
     // Reads the store; returns what could not be read, "" when nothing.
     std::string Read();
+    // The lines of a reading's failures not told in this run yet, noted as
+    // told: a category that cannot be read is told once, and again only
+    // when the reason changes (a folder named like a category would
+    // otherwise be told at every opening of the list).
+    std::string NotToldYet(const std::string& failed);
 
     TLibrary& library_;
     ICategoryStore& store_;
     IListKeeperView& view_;
     // What the first read met, told when the user first looks.
     std::string keptErrors_;
-    // The reading failures told last, not told again by a show's reading.
-    std::string lastTold_;
+    // The reading failures told in this run, one line each.
+    std::set<std::string> told_;
 };

@@ -1,11 +1,13 @@
 #include "ui/Application.h"
 
+#include "base/Files.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "base/Words.h"
 #include "ui/AppText.h"
 
 #include <optional>
+#include <utility>
 
 namespace ui {
 
@@ -13,6 +15,8 @@ TApplication* Application = nullptr;
 
 namespace {
 constexpr wchar_t kClassName[] = L"TApplication";
+// What waited for a file wait to end runs now.
+constexpr UINT kRunHeld = WM_APP + 1;
 } // namespace
 
 std::wstring TitleForExePath(const std::wstring& exePath) {
@@ -137,6 +141,30 @@ void TApplication::EndSession() {
         endSession_();
 }
 
+void TApplication::PauseForFile(unsigned milliseconds) {
+    ++fileWaits_;
+    PauseHandlingMessages(milliseconds);
+    // Between two tries nothing is handled, so what was held runs when a loop
+    // next looks at the queue: after the read or write, or, should it wait
+    // again, once that wait ends.
+    if (--fileWaits_ == 0 && !held_.empty())
+        PostMessageW(Handle(), kRunHeld, 0, 0);
+}
+
+void TApplication::AfterFileWaits(std::function<void()> request) {
+    if (fileWaits_ > 0) {
+        TAVIMOR_TEST_EVENT(events::kHeldUntilFileWaitEnds);
+        held_.push_back(std::move(request));
+        return;
+    }
+    Guarded(request);
+}
+
+void TApplication::EndQuietly() {
+    quiet_ = true;
+    TAVIMOR_TEST_EVENT(events::kEndAsked);
+}
+
 void TApplication::HandlerFailed(std::exception_ptr error) noexcept {
     try {
         std::rethrow_exception(error);
@@ -159,7 +187,7 @@ void TApplication::ShowErrorText(const std::wstring& text) noexcept {
         return;
     // The session is ending: a box now would hold the sign-out up, and nobody
     // would answer it.
-    if (endingSession_) {
+    if (endingSession_ || quiet_) {
         TAVIMOR_TEST_EVENT(events::kErrorDuringSessionEnd);
         return;
     }
@@ -209,6 +237,12 @@ LRESULT TApplication::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_ENDSESSION:
         if (wp)
             EndSession();
+        return 0;
+    case kRunHeld:
+        // Still inside a wait: its end asks again.
+        if (fileWaits_ == 0)
+            for (auto& request : std::exchange(held_, {}))
+                Guarded(request);
         return 0;
     case WM_CLOSE:
         // "Close window" on the taskbar button asks the main form, as its own close box would.

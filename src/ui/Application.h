@@ -59,6 +59,19 @@ public:
     // next form follows.
     void DestroyForms();
 
+    // A pause between two tries of a file that another program holds: the
+    // windows answer meanwhile, while what would read or write a store waits
+    // (AfterFileWaits), and a request to end the run loop is kept for that
+    // loop. The file layer's pause on this thread.
+    void PauseForFile(unsigned milliseconds);
+    // Runs request now or, while a file is waited for, once the read or write
+    // that waits has ended: never a save, a reading or the opening of the
+    // list inside another's wait. In the guard.
+    void AfterFileWaits(std::function<void()> request);
+    // The run is asked to end from outside: from here on nothing more is
+    // asked of the user (no box), as at sign-out, since someone else waits.
+    void EndQuietly();
+
     // The log-off path: the system ends the process soon after WM_ENDSESSION
     // returns, so whatever shutdown must do runs inside its handling.
     void SetEndSessionHandler(std::function<void()> handler) { endSession_ = std::move(handler); }
@@ -112,6 +125,10 @@ private:
     std::vector<OwnedForm> forms_;
     bool terminated_ = false;
     bool endingSession_ = false;
+    bool quiet_ = false;
+    // The file waits under way on this thread, and what asked to run meanwhile.
+    int fileWaits_ = 0;
+    std::vector<std::function<void()>> held_;
     bool showingError_ = false;
     HWND lastActive_ = nullptr;
     std::function<void()> endSession_;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <thread>
 
 using namespace e2e;
 
@@ -121,3 +123,94 @@ TEST(HeldFilesTest, TheNextStartRemovesTemporaryFilesOfAnEndedRun) {
 }
 
 } // namespace
+
+// "/exit" or the end of the session while the list's save waits for a file
+// that another program holds: the end waits for that write, stores what is
+// left, and answers 0 only with the tick in the file; a file held for good
+// answers 1. The session's end comes as a message inside the wait and
+// stores everything before it returns.
+TEST(HeldFilesTest, AnEndAskedWhileASaveWaitsAnswersWhetherTheTickIsStored) {
+    const struct {
+        bool bySignOut;
+        bool letGo;
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}};
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.bySignOut ? "sign-out" : "/exit") +
+                                 (c.letGo ? ", let go" : ", held for good");
+        SettingsKeyGuard key;
+        Sandbox box;
+        // Room in one pause for the end to be asked while the file is held.
+        box.WriteFile(L"fail-events.txt", "delay file pause 600\r\n");
+        PutCategory(box, "a.tvm", "A\r\n");
+        const std::wstring exe = box.InstallProgram();
+        Program program(exe);
+        ASSERT_TRUE(program.WaitVisible(L"TfmMain")) << name;
+        const HWND window = program.Find(L"TfmAffirmations");
+        PostMessageW(window, kDoorOpenList, 0, 0);
+        ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations")) << name;
+        ClickCheckBox(Control(window, idCategories), 0);
+        // Another program reads it and lets nobody replace it meanwhile.
+        HANDLE held =
+            CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE) << name;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return Count(box, events::kFileWait) >= 1; })) << name;
+        // Let go once the end is under way, from beside the end's message.
+        const char* const endMark = c.bySignOut ? events::kSessionEnding : events::kEndAsked;
+        std::thread letGo([&] {
+            EXPECT_TRUE(WaitFor([&] { return Count(box, endMark) == 1; })) << name;
+            if (c.letGo)
+                CloseHandle(held);
+        });
+        DWORD answer = STILL_ACTIVE;
+        if (c.bySignOut) {
+            program.LogOff();
+            answer = program.WaitExit();
+        } else {
+            Program exit(exe, SW_SHOWNORMAL, L"/exit");
+            answer = exit.WaitExit(40000);
+            EXPECT_EQ(program.WaitExit(), answer) << name << ": the answer is the program's own";
+        }
+        letGo.join();
+        if (!c.letGo)
+            CloseHandle(held);
+        EXPECT_EQ(answer, c.letGo ? 0u : 1u) << name;
+        EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), c.letGo ? "-\r\nA\r\n" : "A\r\n") << name;
+        EXPECT_EQ(Count(box, events::kErrorBox), 0u) << name << ": nobody is asked at the end";
+    }
+}
+
+// The list asked for while its save waits for a held file opens once that
+// write is done, not inside its wait (where it would be read, and a save
+// started, under the write).
+TEST(HeldFilesTest, TheListAskedForWhileASaveWaitsOpensOnceTheWriteIsDone) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.WriteFile(L"fail-events.txt", "delay file pause 600\r\n");
+    PutCategory(box, "a.tvm", "A\r\n");
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    const HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kDoorOpenList, 0, 0);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    ClickCheckBox(Control(window, idCategories), 0);
+    HANDLE held =
+        CreateFileW(box.Path(L"Afirmace\\a.tvm").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kFileWait) >= 1; }));
+    PostMessageW(window, kDoorOpenList, 0, 0);
+    EXPECT_TRUE(WaitFor([&] { return Count(box, events::kHeldUntilFileWaitEnds) == 1; }));
+    EXPECT_FALSE(Visible(window)) << "not opened inside the wait";
+    CloseHandle(held);
+    ASSERT_TRUE(program.WaitVisible(L"TfmAffirmations"));
+    EXPECT_EQ(Count(box, events::kCategoriesSaved), 1u) << "the write was done first";
+    EXPECT_EQ(box.ReadFile(L"Afirmace\\a.tvm"), "-\r\nA\r\n");
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return Count(box, events::kCategoriesSaved) == 2; }));
+    Press(Control(program.Find(L"TfmMain"), idExit));
+    EXPECT_EQ(program.WaitExit(), 0u);
+    EXPECT_EQ(Count(box, events::kErrorBox), 0u);
+}

@@ -116,6 +116,32 @@ TEST(LibraryTest, AQuietStartKeepsWhatItCouldNotReadUntilTheWindowOpens) {
     EXPECT_EQ(Get(box, "a.tvm"), "A1\r\n");
 }
 
+// A category that cannot be read (a folder of that name) is told once in a
+// run: at the first look, and not again at each opening of the list.
+TEST(LibraryTest, ACategoryThatCannotBeReadIsToldOnceInARun) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A1\r\n");
+    CreateDirectoryW(box.Path(L"Afirmace\\bad.tvm").c_str(), nullptr);
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain"));
+    const HWND msg = program.WaitMessageBox();
+    ASSERT_TRUE(msg);
+    EXPECT_NE(MessageBoxText(msg).find(L"Afirmace\\bad.tvm"), std::wstring::npos);
+    Press(GetDlgItem(msg, IDOK));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(msg); }));
+    for (std::size_t opening = 1; opening <= 3; ++opening) {
+        const HWND window = OpenByDoor(program);
+        ASSERT_TRUE(window) << opening;
+        PostMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kCategoriesSaved) == opening; }))
+            << opening << ": closed without a box to answer";
+    }
+    EXPECT_EQ(CountOf(box, events::kErrorBox), 1u) << "told once";
+    Press(Control(program.Find(L"TfmMain"), idExit));
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
 // A full disk leaves a changed category as it was, whether the new bytes go
 // to a temporary file beside it or, in a folder that takes no new file, over
 // the file itself (which first grows to its final size, so nothing is

@@ -332,3 +332,50 @@ TEST(LibraryCoreTest, ALoadOrSaveAskedForDuringASaveWaitsForTheNext) {
         EXPECT_FALSE(library.HasUnsavedChanges()) << nestedSave;
     }
 }
+
+// The same wait may bring the user's tick (the list opened again) or the end
+// of the run (a sign-out is a message too). A tick made while a write waits
+// stays this run's change, shown, and the next save writes it; the end writes
+// everything at once, since the save that waits below it never resumes.
+TEST(LibraryCoreTest, ATickOrAnEndDuringAHeldWriteIsKeptAndWritten) {
+    enum class During { EntryTick, CategoryTick, End };
+    for (const During during : {During::EntryTick, During::CategoryTick, During::End}) {
+        const int c = static_cast<int>(during);
+        MemoryStore store = Store({{"a", "A1\r\nA2\r\n"}});
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        library.Entries().SetChecked(0, false);
+        bool endStored = false;
+        store.duringWrite = [&] {
+            if (during == During::EntryTick) {
+                library.Entries().SetChecked(1, false);
+            } else if (during == During::CategoryTick) {
+                library.Categories().SetChecked(0, false);
+            } else {
+                library.Entries().SetChecked(1, false);
+                library.Save(store, true);
+                endStored = store.files["a"] == "-A1\r\n-A2\r\n" && !library.HasUnsavedChanges();
+            }
+        };
+        library.Save(store);
+        if (during == During::End) {
+            EXPECT_TRUE(endStored) << "the end stored every tick before the process would end";
+            continue;
+        }
+        EXPECT_EQ(store.files["a"], "-A1\r\nA2\r\n") << c << ": the bytes the write began with";
+        EXPECT_TRUE(library.HasUnsavedChanges()) << c;
+        if (during == During::EntryTick)
+            EXPECT_FALSE(library.Entries().Checked(1)) << c;
+        else
+            EXPECT_FALSE(library.Categories().Checked(0)) << c << ": the new check stays on screen";
+        library.Save(store);
+        EXPECT_EQ(store.files["a"],
+                  during == During::EntryTick ? "-A1\r\n-A2\r\n" : "-\r\n-A1\r\nA2\r\n")
+            << c;
+        EXPECT_FALSE(library.HasUnsavedChanges()) << c;
+        store.written.clear();
+        library.Save(store);
+        EXPECT_TRUE(store.written.empty()) << c << ": what was written is noted as on disk";
+    }
+}

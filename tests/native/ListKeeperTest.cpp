@@ -80,11 +80,33 @@ TEST_F(ListKeeperTest, ClosingWritesTheTicksAndTheEndTellsOnlyWhatIsNew) {
     library.Categories().SetChecked(1, false);
     store.unwritable = {"b"};
     EXPECT_THROW(keeper.Closed(), Exception);
-    EXPECT_NO_THROW(keeper.Ending()) << "told at the close already, not again at the end";
+    bool stored = true;
+    EXPECT_NO_THROW(stored = keeper.Ending()) << "told at the close already, not again at the end";
+    EXPECT_FALSE(stored) << "the end knows the ticks are not stored";
     EXPECT_EQ(store.written, std::vector<std::string>{"a"});
     store.unwritable.clear();
-    keeper.Ending();
+    EXPECT_TRUE(keeper.Ending());
     EXPECT_EQ(store.written, (std::vector<std::string>{"a", "b"}));
+}
+
+// A category that cannot be read is told once in a run, wherever the reading
+// was (the start, an opening of the list, a show), and again only when the
+// reason changes.
+TEST_F(ListKeeperTest, AReadingFailureIsToldOnceARunAndAgainOnlyWhenItsCauseChanges) {
+    store.unreadable = {"b"};
+    keeper.ReadAtStart();
+    EXPECT_EQ(keeper.TakeKeptErrors(), "Cannot read b");
+    for (int opening = 0; opening < 3; ++opening)
+        EXPECT_EQ(keeper.Opening(), "") << opening;
+    keeper.ActiveList();
+    EXPECT_TRUE(view.told.empty());
+    store.unreadable = {"a", "b"};
+    EXPECT_EQ(keeper.Opening(), "Cannot read a") << "only what is new";
+    EXPECT_EQ(keeper.Opening(), "");
+    store.unreadable.clear();
+    keeper.Opening();
+    store.unreadable = {"b"};
+    EXPECT_EQ(keeper.Opening(), "") << "the same cause once more";
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // A category store in memory, for the library's cores: files that cannot be
-// read or written, what was written, and a hook run at a read.
+// read or written, what was written, and hooks run at a read and at a write.
 
 #include "library/Library.h"
 
@@ -20,6 +20,10 @@ public:
     std::vector<std::string> written;
     // Runs at each read, as a message handled while a held file is waited for.
     std::function<void()> duringRead;
+    // Runs at each write before the bytes land, as a message handled while
+    // the file's holder is waited for. A write of the same file that lands
+    // meanwhile makes this one end without writing, as on disk.
+    std::function<void()> duringWrite;
 
     std::vector<std::string> Names() override { return order; }
     std::string Read(const std::string& name) override {
@@ -33,6 +37,13 @@ public:
         return file->second;
     }
     void Write(const std::string& name, const std::string& bytes) override {
+        if (duringWrite) {
+            const std::size_t before = written.size();
+            std::exchange(duringWrite, nullptr)();
+            for (std::size_t i = before; i < written.size(); ++i)
+                if (written[i] == name)
+                    return;
+        }
         if (unwritable.count(name))
             throw Exception("Cannot write " + name);
         written.push_back(name);
