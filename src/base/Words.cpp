@@ -75,6 +75,12 @@ constexpr TEntry kWords[] = {
     {TWord::StreamReadError, "Stream read error"},
     {TWord::StreamWriteError, "Stream write error"},
     {TWord::StreamErrorIn, "%s in %s"},
+    {TWord::RewriteUnfinished,
+     "Soubor %s zůstal po přerušeném přepisu neúplný a nepřečte se, dokud se přepis "
+     "nedokončí"},
+    {TWord::RewriteDropped,
+     "Přepis souboru %s, který se dříve přerušil, nebyl dokončen: soubor se od té doby "
+     "změnil, nebo to nelze poznat. Soubor zůstal tak, jak je; zkontrolujte jeho obsah."},
 };
 
 constexpr bool InWordOrder() {

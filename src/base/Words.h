@@ -77,6 +77,9 @@ enum class TWord {
     StreamReadError,
     StreamWriteError,
     StreamErrorIn,
+    // What the file layer tells of a rewrite in place that did not end.
+    RewriteUnfinished,
+    RewriteDropped,
     Count
 };
 
