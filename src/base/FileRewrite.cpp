@@ -150,20 +150,17 @@ bool LeftByTheRewrite(std::string_view file, std::string_view old, std::string_v
 
 std::wstring JournalPath(const std::wstring& folder, const std::wstring& target,
                          const base::FileId& id) {
-    wchar_t name[48];
-    if (id.index != 0) {
-        wsprintfW(name, L"%08X-%08X%08X", static_cast<unsigned>(id.volume),
-                  static_cast<unsigned>(id.index >> 32), static_cast<unsigned>(id.index));
-    } else {
-        // No identity from this file system: the path, its letter case ignored.
-        std::wstring upper = target;
-        CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
-        THash hash;
-        hash.Add(std::string_view(reinterpret_cast<const char*>(upper.data()),
-                                  upper.size() * sizeof(wchar_t)));
-        wsprintfW(name, L"path-%08X%08X", static_cast<unsigned>(hash.Value() >> 32),
-                  static_cast<unsigned>(hash.Value()));
-    }
+    if (id.Known())
+        return Joined(folder, base::FileIdText(id) + kJournalExtension);
+    // No identity from this file system: the path, its letter case ignored.
+    std::wstring upper = target;
+    CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
+    THash hash;
+    hash.Add(std::string_view(reinterpret_cast<const char*>(upper.data()),
+                              upper.size() * sizeof(wchar_t)));
+    wchar_t name[32];
+    wsprintfW(name, L"path-%08X%08X", static_cast<unsigned>(hash.Value() >> 32),
+              static_cast<unsigned>(hash.Value()));
     return Joined(folder, std::wstring(name) + kJournalExtension);
 }
 
