@@ -77,6 +77,7 @@ std::string Counted(std::string_view bytes) {
 
 enum class TJournalKind {
     Unfinished, // never whole, or not a journal: the file was not touched
+    Later,      // of a later make: left to the version that reads it
     FirstMake,  // whole, of the make that kept no old bytes
     Whole,
 };
@@ -109,7 +110,7 @@ TJournalKind ParseJournal(std::string_view all, TJournal& journal) {
     const std::string_view make = all.substr(sizeof kJournalMark, sizeof kMake);
     const bool first = make == std::string_view(kFirstMake, sizeof kFirstMake);
     if (!first && make != std::string_view(kMake, sizeof kMake))
-        return TJournalKind::Unfinished;
+        return TJournalKind::Later;
     THash hash;
     hash.Add(all.substr(0, all.size() - 8));
     if (hash.Value() != GetNumber(all, all.size() - 8, 8))
@@ -269,6 +270,8 @@ TFinish FinishRewrite(const std::wstring& journalPath, DWORD& error) {
         files::MarkForDeletion(journal.get());
         return TFinish::Gone;
     }
+    if (kind == TJournalKind::Later)
+        return TFinish::Left;
     base::UniqueHandle target = files::OpenRetrying(parsed.target, GENERIC_READ | GENERIC_WRITE, 0,
                                                     OPEN_EXISTING, nullptr, error);
     if (!Opened(target)) {

@@ -578,46 +578,52 @@ void PutNumber(std::string& to, std::uint64_t value, int bytes) {
         to.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-// A whole journal as the first make wrote it: the new bytes only, nothing to
-// tell a cut file from one changed since. It is dropped, never replayed.
-TEST_F(FilesTest, AJournalOfTheFirstMakeIsDroppedNotReplayed) {
-    Put(L"a.tvm", "as the user left it");
-    base::FileId id;
-    {
-        THold file(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ);
-        ASSERT_TRUE(file.Held());
-        id = base::FileIdOf(file.Handle());
-    }
-    const std::wstring target = Path(L"a.tvm");
-    const std::string bytes = "the journal's bytes";
-    std::string journal = "TVMRWJ01";
-    PutNumber(journal, id.volume, 8);
-    PutNumber(journal, id.index, 8);
-    PutNumber(journal, target.size(), 4);
-    for (const wchar_t c : target)
-        PutNumber(journal, static_cast<std::uint16_t>(c), 2);
-    PutNumber(journal, bytes.size(), 8);
-    journal += bytes;
-    std::uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char c : journal) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001B3ull;
-    }
-    PutNumber(journal, hash, 8);
-    const std::wstring folder = RewriteJournalFolder();
-    CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), nullptr);
-    CreateDirectoryW(folder.c_str(), nullptr);
-    HANDLE h = CreateFileW((folder + L"\\first-make.rewrite").c_str(), GENERIC_WRITE, 0, nullptr,
-                           CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD put = 0;
-    WriteFile(h, journal.data(), static_cast<DWORD>(journal.size()), &put, nullptr);
-    CloseHandle(h);
+// A whole journal as the first make wrote it (the new bytes only, nothing to
+// tell a cut file from one changed since) is dropped, never replayed; one of
+// a later make is left to the version that reads it.
+TEST_F(FilesTest, AJournalOfAnotherMakeIsNeverReplayed) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first make" : "a later make");
+        Put(L"a.tvm", "as the user left it");
+        base::FileId id;
+        {
+            THold file(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ);
+            ASSERT_TRUE(file.Held());
+            id = base::FileIdOf(file.Handle());
+        }
+        const std::wstring target = Path(L"a.tvm");
+        const std::string bytes = "the journal's bytes";
+        std::string journal = first ? "TVMRWJ01" : "TVMRWJ99";
+        PutNumber(journal, id.volume, 8);
+        PutNumber(journal, id.index, 8);
+        PutNumber(journal, target.size(), 4);
+        for (const wchar_t c : target)
+            PutNumber(journal, static_cast<std::uint16_t>(c), 2);
+        PutNumber(journal, bytes.size(), 8);
+        journal += bytes;
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (const char c : journal) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001B3ull;
+        }
+        PutNumber(journal, hash, 8);
+        const std::wstring folder = RewriteJournalFolder();
+        CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring journalPath = folder + L"\\other-make.rewrite";
+        HANDLE h =
+            CreateFileW(journalPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(h, journal.data(), static_cast<DWORD>(journal.size()), &put, nullptr);
+        CloseHandle(h);
 
-    EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
-    EXPECT_EQ(Get(L"a.tvm"), "as the user left it");
-    EXPECT_TRUE(NewJournals().empty());
-    EXPECT_TRUE(TakeDroppedRewrite(Path(L"a.tvm")));
+        EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
+        EXPECT_EQ(Get(L"a.tvm"), "as the user left it");
+        EXPECT_EQ(NewJournals().empty(), first);
+        EXPECT_EQ(TakeDroppedRewrite(Path(L"a.tvm")), first);
+        DeleteFileW(journalPath.c_str());
+    }
 }
 
 // Within the run, a file that a rewrite left cut is never read as it is: the
