@@ -114,19 +114,21 @@ FileId FileIdOf(HANDLE file) {
             (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+std::wstring FileIdText(const FileId& id) {
+    wchar_t text[64];
+    wsprintfW(text, L"%08lX-%08lX%08lX", static_cast<unsigned long>(id.volume),
+              static_cast<unsigned long>(id.index >> 32),
+              static_cast<unsigned long>(id.index & 0xFFFFFFFFu));
+    return text;
+}
+
 std::wstring FileIdentityText(const std::wstring& path) {
     const UniqueHandle file(CreateFileW(path.c_str(), 0,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, 0, nullptr));
-    if (file.get() != INVALID_HANDLE_VALUE) {
-        if (const FileId id = FileIdOf(file.get()); id.Known()) {
-            wchar_t text[64];
-            wsprintfW(text, L"%08lX-%08lX%08lX", static_cast<unsigned long>(id.volume),
-                      static_cast<unsigned long>(id.index >> 32),
-                      static_cast<unsigned long>(id.index & 0xFFFFFFFFu));
-            return text;
-        }
-    }
+    if (file.get() != INVALID_HANDLE_VALUE)
+        if (const FileId id = FileIdOf(file.get()); id.Known())
+            return FileIdText(id);
     std::wstring name = path;
     CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
     for (wchar_t& c : name)

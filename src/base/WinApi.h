@@ -58,9 +58,11 @@ struct FileId {
 };
 // The identity of an open file; unknown (zero) where the file system gives none.
 FileId FileIdOf(HANDLE file);
-// A text that names one file and fits a kernel object's name: "<volume
-// serial>-<file index>", or the path in capitals where the file cannot be
-// opened or gives no identity.
+// A known identity as text that fits a file's or a kernel object's name:
+// "<volume serial>-<file index>" in hexadecimal digits.
+std::wstring FileIdText(const FileId& id);
+// The identity text of the file at the path, or the path in capitals where
+// the file cannot be opened or gives no identity.
 std::wstring FileIdentityText(const std::wstring& path);
 
 struct HandleCloser {

@@ -96,6 +96,12 @@ constexpr TEntry kWords[] = {
     {TWord::GateSundayAt, "neděle %s"},
     {TWord::HoursUnreadable, "Pracovní dobu %s nelze přečíst; dokud ji neopravíte, afirmace "
                              "se zobrazují v kteroukoli dobu."},
+    {TWord::RewriteUnfinished,
+     "Soubor %s zůstal po přerušeném přepisu neúplný a nepřečte se, dokud se přepis "
+     "nedokončí"},
+    {TWord::RewriteDropped,
+     "Přepis souboru %s, který se dříve přerušil, nebyl dokončen: soubor se od té doby "
+     "změnil, nebo to nelze poznat. Soubor zůstal tak, jak je; zkontrolujte jeho obsah."},
 };
 
 constexpr bool InWordOrder() {

@@ -101,6 +101,9 @@ enum class TWord {
     GateSundayAt,
     // The stored working hours could not be read: told once, then always.
     HoursUnreadable,
+    // What the file layer tells of a rewrite in place that did not end.
+    RewriteUnfinished,
+    RewriteDropped,
     Count
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Files.h"
 #include "base/WinApi.h"
+#include "base/Words.h"
 
 #include <algorithm>
 
@@ -62,8 +63,9 @@ std::vector<std::string> TCategoryFolder::Names() {
 
 std::string TCategoryFolder::Read(const std::string& name) {
     const std::wstring path = JoinPath(folder_, Wtf8ToWide(name) + L".tvm");
+    std::string bytes;
     try {
-        return ReadWholeFile(path);
+        bytes = ReadWholeFile(path);
     } catch (const Exception& e) {
         // Not there at all is an answer of its own: the category was deleted
         // or renamed, and a save must not make it again.
@@ -74,8 +76,15 @@ std::string TCategoryFolder::Read(const std::string& name) {
         }
         throw;
     }
+    // A rewrite that stopped in the middle and found the file changed since
+    // (by hand, say) left it as it is. The user hears of it once, as of a
+    // category that could not be read; the next reading takes the file.
+    if (TakeDroppedRewrite(path))
+        throw EFileError(Format(TWord::RewriteDropped, {WideToWtf8(path)}), path, 0);
+    return bytes;
 }
 
 void TCategoryFolder::Write(const std::string& name, const std::string& bytes) {
-    WriteFileAtomically(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes);
+    // This run makes no category: one removed meanwhile stays removed.
+    WriteFileAtomically(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes, TIfMissing::Fail);
 }

@@ -35,7 +35,13 @@ void RemoveTree(const std::wstring& dir) {
                 RemoveTree(path);
             else {
                 SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileW(path.c_str());
+                // The copy of the test build stays mapped for a moment after
+                // its process has ended, and is refused until the system
+                // lets it go: a copy left there would stay for good.
+                if (!DeleteFileW(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND)
+                    WaitFor([&] {
+                        return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND;
+                    });
             }
         } while (FindNextFileW(h, &fd));
         FindClose(h);
@@ -223,10 +229,12 @@ void Program::Drain() const {
 
 Program::~Program() {
     std::erase(LivePrograms(), this);
-    if (Running()) {
+    // Ended before its folder goes: a process that still runs keeps its
+    // executable, and the folder with it, in the temporary folder.
+    if (Running())
         TerminateProcess(pi_.hProcess, 0xDEAD);
-        WaitForSingleObject(pi_.hProcess, 5000);
-    }
+    if (pi_.hProcess)
+        WaitForSingleObject(pi_.hProcess, INFINITE);
     CloseHandle(pi_.hThread);
     CloseHandle(pi_.hProcess);
 }
@@ -325,7 +333,7 @@ void Program::LogOff(LPARAM reason) {
 
 void Program::Kill() const {
     TerminateProcess(pi_.hProcess, 0xDEAD);
-    WaitForSingleObject(pi_.hProcess, 5000);
+    WaitForSingleObject(pi_.hProcess, INFINITE);
 }
 
 DWORD Program::WaitExit(DWORD timeoutMs) const {

@@ -3,6 +3,8 @@
 #include "library/CategoryFiles.h"
 #include "FileFaults.h"
 #include "base/Files.h"
+#include "base/TestEvents.h"
+#include "base/Words.h"
 #include "ui/Win32.h"
 
 #include <gtest/gtest.h>
@@ -178,8 +180,11 @@ TEST_F(CategoryFolderTest, NamesOutsideTheCodePageLoadAndSave) {
 
 std::string Joined(const TAffirmationList& list) {
     std::string texts;
-    for (const auto& t : list)
-        texts += (texts.empty() ? "" : "|") + std::string(t);
+    for (const auto& t : list) {
+        if (!texts.empty())
+            texts += '|';
+        texts += t;
+    }
     return texts;
 }
 
@@ -314,6 +319,61 @@ TEST_F(CategoryFolderTest, TheExitWritesOnlyWhatChangedAndKeepsAttributes) {
         EXPECT_EQ(Listing(), (std::set<std::wstring>{L"hidden.tvm", L"lf.tvm", L"same.tvm"}))
             << "nothing left beside the categories";
     }
+}
+
+// A category removed while its write waits for a file another program holds
+// stays removed: neither the replacement nor the rewrite in place (where the
+// folder takes no new file) makes it again.
+TEST_F(CategoryFolderTest, ACategoryRemovedDuringTheWaitIsNotMadeAgain) {
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a temporary file");
+        file_faults::Reset();
+        file_faults::PauseFor(1);
+        if (inPlace)
+            file_faults::RefuseAfter("temporary file", 0);
+        Put(L"a.tvm", "old\r\n");
+        HANDLE hold = CreateFileW(Path(L"a.tvm").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(hold, INVALID_HANDLE_VALUE);
+        file_faults::OnMark([&](const std::string& mark) {
+            if (mark != events::kFileWait || hold == INVALID_HANDLE_VALUE)
+                return;
+            CloseHandle(hold);
+            hold = INVALID_HANDLE_VALUE;
+            DeleteFileW(Path(L"a.tvm").c_str());
+        });
+        TCategoryFolder folder(folder_);
+        EXPECT_THROW(folder.Write("a", "new\r\n"), Exception);
+        EXPECT_EQ(hold, INVALID_HANDLE_VALUE) << "the write waited";
+        EXPECT_EQ(Listing(), std::set<std::wstring>{});
+        if (hold != INVALID_HANDLE_VALUE)
+            CloseHandle(hold);
+    }
+}
+
+// A rewrite in place that stopped halfway and found its category fixed by
+// hand since keeps the fix, and the user hears of it once, as the reason
+// the category could not be read; the next reading takes the file.
+TEST_F(CategoryFolderTest, ADroppedRewriteIsToldOnceThroughTheCategorysReading) {
+    std::string old;
+    while (old.size() < 200000)
+        old += "Jsem klidn\xFD.\r\n";
+    Put(L"a.tvm", old);
+    file_faults::RefuseAfter("temporary file", 0);
+    file_faults::RefuseAfter("in-place block", 1);
+    TCategoryFolder folder(folder_);
+    EXPECT_THROW(folder.Write("a", "-" + old), Exception);
+    file_faults::Reset();
+    Put(L"a.tvm", "fixed by hand\r\n");
+    EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
+    try {
+        folder.Read("a");
+        ADD_FAILURE() << "read without a word";
+    } catch (const Exception& e) {
+        const std::string told = e.what();
+        EXPECT_EQ(told, Format(TWord::RewriteDropped, {WideToWtf8(Path(L"a.tvm"))}));
+    }
+    EXPECT_EQ(folder.Read("a"), "fixed by hand\r\n");
 }
 
 TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {

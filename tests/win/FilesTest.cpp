@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <set>
 #include <thread>
 
@@ -82,6 +83,9 @@ public:
     void TearDown() override {
         SetFileRetryPause(nullptr);
         file_faults::Reset();
+        // What a case left untold is not the next case's.
+        while (TakeDroppedRewrite(Path(L"a.tvm")))
+            ;
         Clean();
         for (const std::wstring& journal : Journals())
             if (!journalsBefore_.count(journal))
@@ -143,6 +147,21 @@ public:
         });
     }
     static int Waits() { return file_faults::Count(events::kFileWait); }
+    // A rewrite in place of a.tvm from old to fresh, stopped after its first
+    // block as a process ended from outside would stop it; returns its journal.
+    std::wstring StopRewriteHalfway(const std::string& old, const std::string& fresh) {
+        file_faults::Reset();
+        file_faults::RefuseAfter("temporary file", 0);
+        file_faults::RefuseAfter("in-place block", 1);
+        Put(L"a.tvm", old);
+        EXPECT_THROW(WriteFileAtomically(Path(L"a.tvm"), fresh), EFileError);
+        file_faults::Reset();
+        file_faults::PauseFor(1);
+        const std::set<std::wstring> journals = NewJournals();
+        EXPECT_EQ(journals.size(), 1u);
+        return journals.empty() ? std::wstring()
+                                : RewriteJournalFolder() + L"\\" + *journals.begin();
+    }
 
     std::wstring folder_;
     std::set<std::wstring> journalsBefore_;
@@ -489,18 +508,7 @@ TEST_F(FilesTest, AnInterruptedRewriteEndsWithTheOldOrTheNewFileWhole) {
 TEST_F(FilesTest, RecoveryLeavesRewritesUnderWayAndReplacedFilesAlone) {
     const std::string old = Pattern(200000, 'o');
     const std::string fresh = Pattern(200000, 'n');
-    auto stopHalfway = [&] {
-        file_faults::Reset();
-        file_faults::RefuseAfter("temporary file", 0);
-        file_faults::RefuseAfter("in-place block", 1);
-        Put(L"a.tvm", old);
-        EXPECT_THROW(WriteFileAtomically(Path(L"a.tvm"), fresh), EFileError);
-        file_faults::Reset();
-        const std::set<std::wstring> journals = NewJournals();
-        EXPECT_EQ(journals.size(), 1u);
-        return journals.empty() ? std::wstring()
-                                : RewriteJournalFolder() + L"\\" + *journals.begin();
-    };
+    auto stopHalfway = [&] { return StopRewriteHalfway(old, fresh); };
     {
         const std::wstring journal = stopHalfway();
         const std::string mixed = Get(L"a.tvm");
@@ -521,6 +529,7 @@ TEST_F(FilesTest, RecoveryLeavesRewritesUnderWayAndReplacedFilesAlone) {
         EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
         EXPECT_EQ(Get(L"a.tvm"), "another file");
         EXPECT_TRUE(NewJournals().empty());
+        EXPECT_TRUE(TakeDroppedRewrite(Path(L"a.tvm"))) << "another file is a file changed since";
     }
     {
         stopHalfway();
@@ -528,7 +537,111 @@ TEST_F(FilesTest, RecoveryLeavesRewritesUnderWayAndReplacedFilesAlone) {
         EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
         EXPECT_EQ(Get(L"a.tvm"), "<missing>") << "a file gone is not made again";
         EXPECT_TRUE(NewJournals().empty());
+        EXPECT_FALSE(TakeDroppedRewrite(Path(L"a.tvm")));
     }
+}
+
+// A rewrite stopped halfway, and what became of its file since: only a file
+// as the rewrite left it (cut, or whole with the new bytes) is finished; one
+// changed since by hand, in an editor that keeps the file, keeps its bytes.
+TEST_F(FilesTest, TheJournalFinishesOnlyAFileAsTheRewriteLeftIt) {
+    const std::string old = Pattern(200000, 'o');
+    const std::string fresh = Pattern(300000, 'n');
+    const struct {
+        const char* since;
+        std::string bytes; // written over the cut file, or none
+        bool finished;
+    } cases[] = {
+        {"nothing", "", true},
+        {"the new bytes whole", fresh, true},
+        {"a fix by hand", "fixed by hand\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("since the stop: ") + c.since);
+        ASSERT_FALSE(StopRewriteHalfway(old, fresh).empty());
+        if (!c.bytes.empty())
+            Put(L"a.tvm", c.bytes); // the same file, its identity kept
+        const std::string before = Get(L"a.tvm");
+        EXPECT_EQ(RecoverInterruptedRewrites(), c.finished ? 1u : 0u);
+        EXPECT_TRUE(Get(L"a.tvm") == (c.finished ? fresh : before)) << "the file changed";
+        EXPECT_TRUE(NewJournals().empty());
+        // Told once, for that file only.
+        EXPECT_FALSE(TakeDroppedRewrite(Path(L"b.tvm")));
+        EXPECT_EQ(TakeDroppedRewrite(Path(L"a.tvm")), !c.finished);
+        EXPECT_FALSE(TakeDroppedRewrite(Path(L"a.tvm")));
+        EXPECT_EQ(Listing(), std::set<std::wstring>{L"a.tvm"});
+    }
+}
+
+void PutNumber(std::string& to, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        to.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// A whole journal as the first make wrote it (the new bytes only, nothing to
+// tell a cut file from one changed since) is dropped, never replayed; one of
+// a later make is left to the version that reads it.
+TEST_F(FilesTest, AJournalOfAnotherMakeIsNeverReplayed) {
+    for (const bool first : {true, false}) {
+        SCOPED_TRACE(first ? "the first make" : "a later make");
+        Put(L"a.tvm", "as the user left it");
+        base::FileId id;
+        {
+            THold file(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ);
+            ASSERT_TRUE(file.Held());
+            id = base::FileIdOf(file.Handle());
+        }
+        const std::wstring target = Path(L"a.tvm");
+        const std::string bytes = "the journal's bytes";
+        std::string journal = first ? "TVMRWJ01" : "TVMRWJ99";
+        PutNumber(journal, id.volume, 8);
+        PutNumber(journal, id.index, 8);
+        PutNumber(journal, target.size(), 4);
+        for (const wchar_t c : target)
+            PutNumber(journal, static_cast<std::uint16_t>(c), 2);
+        PutNumber(journal, bytes.size(), 8);
+        journal += bytes;
+        std::uint64_t hash = 0xCBF29CE484222325ull;
+        for (const char c : journal) {
+            hash ^= static_cast<unsigned char>(c);
+            hash *= 0x100000001B3ull;
+        }
+        PutNumber(journal, hash, 8);
+        const std::wstring folder = RewriteJournalFolder();
+        CreateDirectoryW(folder.substr(0, folder.rfind(L'\\')).c_str(), nullptr);
+        CreateDirectoryW(folder.c_str(), nullptr);
+        const std::wstring journalPath = folder + L"\\other-make.rewrite";
+        HANDLE h =
+            CreateFileW(journalPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD put = 0;
+        WriteFile(h, journal.data(), static_cast<DWORD>(journal.size()), &put, nullptr);
+        CloseHandle(h);
+
+        EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
+        EXPECT_EQ(Get(L"a.tvm"), "as the user left it");
+        EXPECT_EQ(NewJournals().empty(), first);
+        EXPECT_EQ(TakeDroppedRewrite(Path(L"a.tvm")), first);
+        DeleteFileW(journalPath.c_str());
+    }
+}
+
+// Within the run, a file that a rewrite left cut is never read as it is: the
+// read finishes the rewrite, and while it cannot (another program reads the
+// file), the file is refused.
+TEST_F(FilesTest, AFileLeftCutIsNotReadAsItIs) {
+    const std::string old = Pattern(200000, 'o');
+    const std::string fresh = Pattern(140000, 'n');
+    ASSERT_FALSE(StopRewriteHalfway(old, fresh).empty());
+    {
+        THold reader(Path(L"a.tvm"), GENERIC_READ, FILE_SHARE_READ);
+        ASSERT_TRUE(reader.Held());
+        EXPECT_THROW(ReadWholeFile(Path(L"a.tvm")), EUnfinishedRewrite);
+        EXPECT_EQ(NewJournals().size(), 1u);
+    }
+    EXPECT_TRUE(ReadWholeFile(Path(L"a.tvm")) == fresh) << "read as the rewrite left it";
+    EXPECT_TRUE(NewJournals().empty());
+    EXPECT_EQ(RecoverInterruptedRewrites(), 0u);
 }
 
 unsigned long long CreationTime(const std::wstring& path) {
