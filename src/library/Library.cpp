@@ -315,6 +315,16 @@ std::string TLibrary::TEntryChecks::Text(int index) const {
     return DisplayText(shown->Encoding, shown->Entries[static_cast<std::size_t>(index)].Text);
 }
 
+// A text as the parser reads it takes at least one byte for each UTF-16
+// unit it widens to: one byte a letter in code page 1250, one to four per
+// letter of one or two units in UTF-8 and WTF-8.
+std::size_t TLibrary::TEntryChecks::TextUnitsAtMost(int index) const {
+    const TEntryList* shown = Shown();
+    if (!shown || !InRange(index, shown->Entries.size()))
+        return 0;
+    return shown->Entries[static_cast<std::size_t>(index)].Text.size();
+}
+
 bool TLibrary::TEntryChecks::Checked(int index) const {
     const TEntryList* shown = Shown();
     return shown && InRange(index, shown->Entries.size()) &&

@@ -115,6 +115,7 @@ private:
         explicit TEntryChecks(TLibrary& owner) : owner_(owner) {}
         int Count() const override;
         std::string Text(int index) const override;
+        std::size_t TextUnitsAtMost(int index) const override;
         bool Checked(int index) const override;
         void SetChecked(int index, bool checked) override;
         bool CanChange(int index) const override;
