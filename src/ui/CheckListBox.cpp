@@ -5,7 +5,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
@@ -108,6 +110,28 @@ int TCheckListBox::ItemAt(int y) const {
         return -1;
     const auto index = top + y / height;
     return index < Count() ? static_cast<int>(index) : -1;
+}
+
+// A list box without data cannot find an item by its first letter, as a list
+// with texts does: the next item after the selected one whose text begins
+// with the letter typed, in any case, is selected as a click would.
+void TCheckListBox::SelectByLetter(wchar_t letter) {
+    const auto upper = [](wchar_t c) {
+        return static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(
+            CharUpperW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)))));
+    };
+    const int count = Count();
+    const int from = ItemIndex();
+    for (int step = 1; step <= count; ++step) {
+        const int index = (from + step) % count;
+        const std::string text = model_->Text(index);
+        const std::wstring first = Utf8ToWide(std::string_view(text).substr(0, 4));
+        if (!first.empty() && upper(first[0]) == upper(letter)) {
+            SetItemIndex(index);
+            Command(LBN_SELCHANGE, Handle());
+            return;
+        }
+    }
 }
 
 void TCheckListBox::Command(WORD code, HWND) {
@@ -229,6 +253,10 @@ LRESULT TCheckListBox::Handled(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
         if (wp == L' ')
             return 0;
+        if (wp > L' ') {
+            SelectByLetter(static_cast<wchar_t>(wp));
+            return 0;
+        }
         break;
     case WM_GETOBJECT: {
         LRESULT answer = 0;

@@ -47,6 +47,7 @@ public:
 
 private:
     void Toggle(int index);
+    void SelectByLetter(wchar_t letter);
     // The item under a point of the client area at height y; -1 when none.
     int ItemAt(int y) const;
     void RedrawItem(int index);
