@@ -7,6 +7,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,24 +28,45 @@ int main(int argc, char** argv) {
         WriteAll(paths.back(), bytes);
         total += bytes.size();
     }
+    // Each figure is the best of three rounds: one round of a floor swings
+    // by two or three times under Wine with the machine's other work (the
+    // fresh memory of a read that keeps its bytes most), and a ratio of one
+    // slow round to one quick one says nothing.
+    const auto best = [](auto&& round) {
+        double least = 0;
+        for (int r = 0; r < 3; ++r) {
+            const double t = round();
+            least = r == 0 ? t : std::min(least, t);
+        }
+        return least;
+    };
     // The floors: the same bytes read, and read and written back, with the plain calls.
-    const double r0 = Now();
-    for (const std::string& p : paths)
-        ReadAll(p);
-    const double plainRead = Now() - r0;
-    const double p0 = Now();
-    for (const std::string& p : paths)
-        WriteAll(p, ReadAll(p));
-    const double plain = Now() - p0;
+    const double plainRead = best([&] {
+        const double r0 = Now();
+        for (const std::string& p : paths)
+            ReadAll(p);
+        return Now() - r0;
+    });
+    const double plain = best([&] {
+        const double p0 = Now();
+        for (const std::string& p : paths)
+            WriteAll(p, ReadAll(p));
+        return Now() - p0;
+    });
     // Reading and keeping every byte, as any load must: under Wine the fresh
-    // memory alone doubles the cost of a read.
-    const double k0 = Now();
-    {
-        std::vector<std::string> kept;
+    // memory alone doubles the cost of a read. The bytes are let go outside
+    // the time, as the library keeps its own.
+    std::vector<std::string> kept;
+    const double plainKept = best([&] {
+        kept.clear();
+        kept.shrink_to_fit();
+        const double k0 = Now();
         for (const std::string& p : paths)
             kept.push_back(ReadAll(p));
-    }
-    const double plainKept = Now() - k0;
+        return Now() - k0;
+    });
+    kept.clear();
+    kept.shrink_to_fit();
 
     // One run as the program makes it: load, active list, save; with nothing
     // changed the save writes nothing, with every category changed it writes all.
@@ -68,8 +90,8 @@ int main(int argc, char** argv) {
     GetProcessMemoryInfo(GetCurrentProcess(), &before, sizeof before);
     double loaded = 0, loadedChanged = 0;
     std::size_t active = 0, activeChanged = 0;
-    const double unchanged = run(false, loaded, active);
-    const double changed = run(true, loadedChanged, activeChanged);
+    const double unchanged = best([&] { return run(false, loaded, active); });
+    const double changed = best([&] { return run(true, loadedChanged, activeChanged); });
     PROCESS_MEMORY_COUNTERS after{};
     GetProcessMemoryInfo(GetCurrentProcess(), &after, sizeof after);
     std::printf("library: %d files of %d lines, %.1f MB on disk, %zu active texts\n", files, lines,

@@ -1,8 +1,9 @@
 // How long the list window's check list takes to show one category, from a
-// hundred lines to a megabyte, painted included, against reading the same
-// bytes from disk with a plain ReadFile, and against two floors: a bare list
-// box of the same styles filled with the same lines, and a list box without
-// data told only the count.
+// hundred lines to 50 MB, painted included, against reading the same bytes
+// from disk with a plain ReadFile, and against two floors: a bare list box of
+// the same styles filled with the same lines, and a list box without data
+// told only the count. The library's reading of the category (the parse, the
+// entry table) is shown beside the read.
 #include "PlainFiles.h"
 #include "library/Library.h"
 #include "ui/Application.h"
@@ -45,13 +46,18 @@ int main() {
     TBenchForm* form = nullptr;
     app.CreateForm(form);
     form->Show();
-    std::printf("%-7s %9s %11s %11s %11s %11s\n", "lines", "bytes", "plain read", "list shown",
-                "bare list", "no-data");
-    for (const std::size_t lines : {100u, 500u, 2000u, 36000u}) {
+    std::printf("%-7s %9s %11s %11s %11s %11s %11s %7s\n", "lines", "bytes", "plain read",
+                "library", "list shown", "bare list", "no-data", "ratio");
+    for (const std::size_t lines : {100u, 500u, 2000u, 36000u, 819200u}) {
         std::string bytes;
-        for (std::size_t l = 0; l < lines; ++l)
-            bytes += (l % 7 == 0 ? "-" : "") + std::string("Každý den je dobrý den ") +
-                     std::to_string(l) + "\r\n";
+        for (std::size_t l = 0; l < lines; ++l) {
+            std::string line = (l % 7 == 0 ? "-" : "") + std::string("Každý den je dobrý den ") +
+                               std::to_string(l);
+            // The largest is 50 MB, 64 bytes a line.
+            if (lines > 100000)
+                line.resize(62, '.');
+            bytes += line + "\r\n";
+        }
         const std::string path = "bench-category.tvm";
         WriteAll(path, bytes);
         const double r0 = Now();
@@ -60,8 +66,10 @@ int main() {
 
         OneCategory store(read);
         TLibrary library;
+        const double l0 = Now();
         library.Load(store);
         library.ShowEntriesOf(0);
+        const double loaded = Now() - l0;
         const double s0 = Now();
         form->List.SetModel(&library.Entries());
         RedrawWindow(form->List.Handle(), nullptr, nullptr, RDW_UPDATENOW);
@@ -92,10 +100,11 @@ int main() {
         RedrawWindow(data, nullptr, nullptr, RDW_UPDATENOW);
         const double dataMs = Now() - d0;
         DestroyWindow(data);
-        std::printf("%-7zu %9zu %9.1fms %9.1fms %9.1fms %9.1fms\n", lines, bytes.size(), plain,
-                    shown, bareMs, dataMs);
+        std::printf("%-7zu %9zu %9.1fms %9.1fms %9.1fms %9.1fms %9.1fms %7.2f\n", lines,
+                    bytes.size(), plain, loaded, shown, bareMs, dataMs, shown / bareMs);
         DeleteFileA(path.c_str());
     }
+    std::printf("ratio: list shown / bare list (target at most 1.2)\n");
     app.DestroyForms();
     return 0;
 }

@@ -68,6 +68,8 @@ inline constexpr char kLeftOutOfCapture[] = "left out of capture";
 inline constexpr char kCaptureExclusionNotAsked[] = "capture exclusion not asked";
 inline constexpr char kCaptureExclusionRefused[] = "capture exclusion refused";
 inline constexpr char kActiveList[] = "active list ";
+inline constexpr char kCategoriesShown[] = "categories shown "; // + the texts, "|" between
+inline constexpr char kEntriesShown[] = "entries shown ";       // + the texts, "|" between
 
 // Layout, and what follows a window class name.
 inline constexpr char kLayoutFault[] = "layout fault ";

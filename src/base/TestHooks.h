@@ -12,6 +12,7 @@ enum TestDoor : unsigned {
     kDoorPlace,                  // banner: hand placement
     kDoorOpenList,               // list window: opens modally
     kDoorActiveList,             // list window: logs the active list
+    kDoorListItems,              // list window: logs the items both lists show
     kDoorCheckLayout,            // control window: logs the layout check of every window
     kDoorFlashMany,              // banner: 200 flashes driven directly
     kDoorLayOutAt,               // any form: laid out as at the resolution in wParam

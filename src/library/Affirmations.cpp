@@ -189,5 +189,13 @@ void TfmAffirmations::TestDoor(unsigned door) {
         TestEvent((events::kActiveList + std::to_string(reinterpret_cast<std::uintptr_t>(&active)) +
                    " " + texts)
                       .c_str());
+    } else if (door == kDoorListItems) {
+        for (const auto& [event, list] : {std::pair{events::kCategoriesShown, &lbCategories},
+                                          std::pair{events::kEntriesShown, &lbAffirmations}}) {
+            std::string texts = event;
+            for (int i = 0; i < list->Count(); ++i)
+                texts += (i ? "|" : "") + list->Text(i);
+            TestEvent(texts.c_str());
+        }
     }
 }

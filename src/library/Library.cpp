@@ -2,6 +2,7 @@
 
 #include "base/Words.h"
 
+#include <algorithm>
 #include <memory>
 #include <set>
 
@@ -128,9 +129,14 @@ void TLibrary::Load(ICategoryStore& store) {
     if (!busy.Entered())
         return;
     shown_ = -1;
-    list_.clear();
     active_.clear();
-    table_ = std::make_unique<TObjectHash>(true);
+    // The lists read last stay in the table while the files are read again:
+    // a file whose bytes are those it was read from keeps its list, with
+    // this run's changes already on it, rather than be parsed anew.
+    std::vector<TCategory> before = std::move(list_);
+    list_.clear();
+    if (!table_)
+        table_ = std::make_unique<TObjectHash>(true);
     TFailures failures;
     std::set<std::string> seen;
     for (const std::string& name : store.Names()) {
@@ -138,7 +144,20 @@ void TLibrary::Load(ICategoryStore& store) {
         if (!seen.insert(name).second)
             continue;
         failures.Try([&] {
-            TParsedCategory parsed = ReadCategoryTaking(store.Read(name));
+            std::string bytes = store.Read(name);
+            const auto last = std::find_if(before.begin(), before.end(),
+                                           [&](const TCategory& c) { return c.Name == name; });
+            if (last != before.end()) {
+                if (SameBytes(*last->List, bytes)) {
+                    list_.push_back(*last);
+                    return;
+                }
+                // Let go of the old list before the new one is made, so that
+                // a large file is held twice at most as its bytes.
+                table_->SetItem(name, std::unique_ptr<TObject>());
+                before.erase(last);
+            }
+            TParsedCategory parsed = ReadCategoryTaking(std::move(bytes));
             // What was read is on disk, whatever its line ends or blank
             // lines: while the checks stay so, the file is not written.
             parsed.List->NoteOnDisk(parsed.Checked);
@@ -150,6 +169,10 @@ void TLibrary::Load(ICategoryStore& store) {
             list_.push_back({name, parsed.Checked, list});
         });
     }
+    // A category no longer read is left out until the next load.
+    for (const TCategory& category : before)
+        if (!Find(category.Name))
+            table_->SetItem(category.Name, std::unique_ptr<TObject>());
     failures.Raise();
 }
 
@@ -372,6 +395,16 @@ std::string TLibrary::TEntryChecks::Text(int index) const {
     if (!shown || !InRange(index, shown->Entries.size()))
         return {};
     return DisplayText(shown->Encoding, shown->Entries[static_cast<std::size_t>(index)].Text);
+}
+
+// A text as the parser reads it takes at least one byte for each UTF-16
+// unit it widens to: one byte a letter in code page 1250, one to four per
+// letter of one or two units in UTF-8 and WTF-8.
+std::size_t TLibrary::TEntryChecks::TextUnitsAtMost(int index) const {
+    const TEntryList* shown = Shown();
+    if (!shown || !InRange(index, shown->Entries.size()))
+        return 0;
+    return shown->Entries[static_cast<std::size_t>(index)].Text.size();
 }
 
 bool TLibrary::TEntryChecks::Checked(int index) const {

@@ -55,9 +55,10 @@ public:
     TLibrary& operator=(const TLibrary&) = delete;
 
     // Reads the store as it is now, with this run's unsaved changes laid over
-    // it. Every category is tried: one that cannot be read is left out until
-    // the next load; the failures are raised together at the end, one line
-    // each, after what was read is in place.
+    // it; a file whose bytes are those it was read from keeps its list, which
+    // holds those changes already. Every category is tried: one that cannot be read is left out
+    // until the next load; the failures are raised together at the end, one line each, after what
+    // was read is in place.
     void Load(ICategoryStore& store);
     // Each category whose checks this run changed is read again and this run's
     // changes are applied to it as it is now: an entry is found by its text
@@ -118,6 +119,7 @@ private:
         explicit TEntryChecks(TLibrary& owner) : owner_(owner) {}
         int Count() const override;
         std::string Text(int index) const override;
+        std::size_t TextUnitsAtMost(int index) const override;
         bool Checked(int index) const override;
         void SetChecked(int index, bool checked) override;
         bool CanChange(int index) const override;

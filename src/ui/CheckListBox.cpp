@@ -5,15 +5,20 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ui {
 
 void TCheckListBox::Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96) {
+    // A list box without data: it holds the count and the selection, and the
+    // model gives each text as it is drawn, so a category of a million lines
+    // costs the list nothing but its count.
     CreateChild(parent, L"LISTBOX",
                 WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | WS_BORDER | LBS_NOTIFY | LBS_OWNERDRAWFIXED |
-                    LBS_HASSTRINGS | LBS_NOINTEGRALHEIGHT,
+                    LBS_NODATA | LBS_NOINTEGRALHEIGHT,
                 spec);
     SetItemHeight(Scaled(itemHeight96));
 }
@@ -31,68 +36,49 @@ void TCheckListBox::SetModel(ICheckList* model) {
 }
 
 void TCheckListBox::Refresh() {
-    // Filled with the redraw held and the room asked for once: a list of
-    // thousands of lines would otherwise repaint and grow at every line.
     SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
     SendMessageW(Handle(), LB_RESETCONTENT, 0, 0);
-    const int count = Count();
-    std::vector<std::wstring> texts;
-    texts.reserve(static_cast<std::size_t>(count));
-    std::size_t chars = 0;
-    for (int i = 0; i < count; ++i) {
-        texts.push_back(Utf8ToWide(model_->Text(i)));
-        chars += texts.back().size() + 1;
-    }
-    SendMessageW(Handle(), LB_INITSTORAGE, texts.size(), chars * sizeof(wchar_t));
-    // The lines go straight to the list box's own procedure: through the
-    // subclass chain every message looks up the window's properties, which
-    // under Wine is a round trip to its server and made a 2,000-line list
-    // take a fifth of a second.
-    const auto listProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(Handle(), GCLP_WNDPROC));
-    for (const std::wstring& text : texts)
-        CallWindowProcW(listProc, Handle(), LB_ADDSTRING, 0,
-                        reinterpret_cast<LPARAM>(text.c_str()));
-    FitWidth(texts);
+    SendMessageW(Handle(), LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
+    FitWidth();
     SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
-void TCheckListBox::FitWidth() {
-    std::vector<std::wstring> texts;
-    const int count = Count();
-    texts.reserve(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i)
-        texts.push_back(Utf8ToWide(model_->Text(i)));
-    FitWidth(texts);
-}
-
 // A text longer than the list is wide can be scrolled into view: the list
-// scrolls sideways as far as its longest line reaches, box included.
-void TCheckListBox::FitWidth(const std::vector<std::wstring>& texts) {
+// scrolls sideways as far as its longest line reaches, box included. The
+// lines longest by their bound are measured at once, a few of them, until
+// no line left could be wider than the widest so far; a line wider than all
+// of those widens the list as it is drawn, so a list of a million lines
+// costs a few measures.
+void TCheckListBox::FitWidth() {
+    constexpr std::size_t kMeasured = 64;
+    const int count = Count();
+    std::vector<std::pair<std::size_t, int>> order;
+    order.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        order.push_back({model_->TextUnitsAtMost(i), i});
+    const auto longestFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+    const std::size_t measured = std::min(order.size(), kMeasured);
+    std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured),
+                      order.end(), longestFirst);
     const WindowDc dc(Handle());
     const SelectedObject font(dc.get(),
                               reinterpret_cast<HFONT>(SendMessageW(Handle(), WM_GETFONT, 0, 0)));
     TEXTMETRICW metrics{};
     GetTextMetricsW(dc.get(), &metrics);
     const int widest = std::max<int>(1, metrics.tmMaxCharWidth);
-    // Measured from the longest line down, until no line left could be wider
-    // than the widest so far: a list of thousands of lines costs a few.
-    std::vector<const std::wstring*> order;
-    order.reserve(texts.size());
-    for (const std::wstring& text : texts)
-        order.push_back(&text);
-    std::sort(order.begin(), order.end(),
-              [](const std::wstring* a, const std::wstring* b) { return a->size() > b->size(); });
     int longest = 0;
-    for (const std::wstring* text : order) {
-        if (static_cast<long long>(text->size()) * widest <= longest)
+    for (std::size_t k = 0; k < measured; ++k) {
+        if (static_cast<long long>(order[k].first) * widest <= longest)
             break;
+        const std::wstring text = Utf8ToWide(model_->Text(order[k].second));
         SIZE size{};
-        GetTextExtentPoint32W(dc.get(), text->c_str(), static_cast<int>(text->size()), &size);
+        GetTextExtentPoint32W(dc.get(), text.c_str(), static_cast<int>(text.size()), &size);
         longest = std::max<int>(longest, size.cx);
     }
-    const int extent = longest > 0 ? itemHeight_ + 2 + longest + 2 : 0;
-    SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent), 0);
+    wider_ = 0;
+    extent_ = longest > 0 ? itemHeight_ + 2 + longest + 2 : 0;
+    SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent_), 0);
 }
 
 void TCheckListBox::RedrawItem(int index) {
@@ -124,6 +110,28 @@ int TCheckListBox::ItemAt(int y) const {
         return -1;
     const auto index = top + y / height;
     return index < Count() ? static_cast<int>(index) : -1;
+}
+
+// A list box without data cannot find an item by its first letter, as a list
+// with texts does: the next item after the selected one whose text begins
+// with the letter typed, in any case, is selected as a click would.
+void TCheckListBox::SelectByLetter(wchar_t letter) {
+    const auto upper = [](wchar_t c) {
+        return static_cast<wchar_t>(reinterpret_cast<std::uintptr_t>(
+            CharUpperW(reinterpret_cast<LPWSTR>(static_cast<std::uintptr_t>(c)))));
+    };
+    const int count = Count();
+    const int from = ItemIndex();
+    for (int step = 1; step <= count; ++step) {
+        const int index = (from + step) % count;
+        const std::string text = model_->Text(index);
+        const std::wstring first = Utf8ToWide(std::string_view(text).substr(0, 4));
+        if (!first.empty() && upper(first[0]) == upper(letter)) {
+            SetItemIndex(index);
+            Command(LBN_SELCHANGE, Handle());
+            return;
+        }
+    }
 }
 
 void TCheckListBox::Command(WORD code, HWND) {
@@ -197,6 +205,9 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
         const std::wstring w = Utf8ToWide(model_->Text(index));
         DrawTextW(item.hDC, w.c_str(), static_cast<int>(w.size()), &text,
                   DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+        SIZE size{};
+        GetTextExtentPoint32W(item.hDC, w.c_str(), static_cast<int>(w.size()), &size);
+        wider_ = std::max(wider_, box + 2 + static_cast<int>(size.cx) + 2);
     }
     // The focus is shown whatever the keyboard cues say: the user of a
     // scheme that marks little else must see where the space bar acts.
@@ -211,6 +222,17 @@ bool TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
 }
 
 LRESULT TCheckListBox::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    const LRESULT result = Handled(msg, wp, lp);
+    // A line drawn wider than the list scrolls: widened after the drawing,
+    // never from inside it.
+    if (wider_ > extent_) {
+        extent_ = wider_;
+        SendMessageW(Handle(), LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(extent_), 0);
+    }
+    return result;
+}
+
+LRESULT TCheckListBox::Handled(UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -231,6 +253,10 @@ LRESULT TCheckListBox::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CHAR:
         if (wp == L' ')
             return 0;
+        if (wp > L' ') {
+            SelectByLetter(static_cast<wchar_t>(wp));
+            return 0;
+        }
         break;
     case WM_GETOBJECT: {
         LRESULT answer = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // A list whose items carry two-state check boxes: a view of a check list
-// that its owner holds. The list box keeps the texts only to show them (and
-// for the accessibility tools that read them); every check is the model's.
+// that its owner holds. The list box keeps no text and no check: it asks the
+// model for each as it draws, and a screen reader hears them from the model.
 
 #include "base/CheckItems.h"
 #include "ui/CheckListAccessible.h"
@@ -26,6 +26,8 @@ public:
     void Refresh();
     int Count() const { return model_ ? model_->Count() : 0; }
     bool Checked(int index) const { return model_ && model_->Checked(index); }
+    // An item's text as shown (UTF-8).
+    std::string Text(int index) const { return model_ ? model_->Text(index) : std::string(); }
     // -1 when none; setting it raises no OnClick.
     int ItemIndex() const;
     void SetItemIndex(int index);
@@ -45,11 +47,12 @@ public:
 
 private:
     void Toggle(int index);
+    void SelectByLetter(wchar_t letter);
     // The item under a point of the client area at height y; -1 when none.
     int ItemAt(int y) const;
     void RedrawItem(int index);
     void FitWidth();
-    void FitWidth(const std::vector<std::wstring>& texts);
+    LRESULT Handled(UINT msg, WPARAM wp, LPARAM lp);
 
     // What a screen reader asks and hears.
     HWND ListWindow() const override { return Handle(); }
@@ -60,6 +63,9 @@ private:
 
     ICheckList* model_ = nullptr;
     int itemHeight_ = 13;
+    // How far the list scrolls sideways, and the widest line drawn since.
+    int extent_ = 0;
+    int wider_ = 0;
     TCheckListAccess access_{*this};
 };
 

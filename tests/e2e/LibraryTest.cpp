@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <psapi.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 using namespace e2e;
@@ -280,6 +283,54 @@ TEST(LibraryTest, TheWindowDrivenByMouseAndKeyboard) {
     EXPECT_EQ(Get(box, "Alfa.tvm"), "A1\r\n-A2\r\n");
     EXPECT_EQ(Get(box, "beta.tvm"), "-\r\n-B1\r\nB2\r\n");
     EXPECT_EQ(Get(box, "case.tvm"), "Ahoj\r\n-ahoj\r\n");
+}
+
+// A category of 50 MB opens while the program's windows go on answering:
+// each question to the control window is answered within a second all the
+// while the list opens, and the program holds at most three times the
+// file's bytes.
+TEST(LibraryTest, ALargeCategoryOpensWhileTheWindowsAnswer) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    constexpr int kLines = 819200;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(kLines) * 64);
+    for (int i = 0; i < kLines; ++i) {
+        std::string line =
+            (i % 7 == 0 ? "-" : "") + std::string("Kazdy den je dobry den ") + std::to_string(i);
+        line.resize(62, '.');
+        bytes += line + "\r\n";
+    }
+    PutCategory(box, "velka.tvm", bytes);
+    Program program(box.InstallProgram());
+    ASSERT_TRUE(program.WaitVisible(L"TfmMain", 60000));
+    const HWND main = program.Find(L"TfmMain");
+    const HWND window = program.Find(L"TfmAffirmations");
+    PostMessageW(window, kExecute, 0, 0);
+    int answered = 0;
+    while (!Visible(window)) {
+        DWORD_PTR result = 0;
+        ASSERT_NE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result), 0)
+            << "the control window did not answer within a second, after " << answered;
+        ++answered;
+    }
+    const HWND entries = Control(window, idEntries);
+    EXPECT_EQ(SendMessageW(entries, LB_GETCOUNT, 0, 0), kLines);
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, program.Pid());
+    ASSERT_TRUE(process);
+    PROCESS_MEMORY_COUNTERS memory{};
+    ASSERT_TRUE(GetProcessMemoryInfo(process, &memory, sizeof memory));
+    CloseHandle(process);
+    std::printf("opened after %d answers; peak working set %.1f MB for a file of %.1f MB\n",
+                answered, static_cast<double>(memory.PeakWorkingSetSize) / 1e6,
+                static_cast<double>(bytes.size()) / 1e6);
+    EXPECT_GT(memory.PeakWorkingSetSize, 0u);
+    EXPECT_LE(memory.PeakWorkingSetSize, 3 * bytes.size());
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return CountOf(box, events::kCategoriesSaved) == 1; }));
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
 }
 
 } // namespace

@@ -5,12 +5,14 @@
 // control window with the first one's.
 #include "ControlWindow.h"
 #include "base/TestEvents.h"
+#include "base/TestHooks.h"
 #include "base/TextEncoding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <string_view>
 
 using namespace e2e;
 
@@ -91,14 +93,23 @@ std::vector<std::wstring> SampleTexts(const std::string& bytes) {
     return texts;
 }
 
-std::vector<std::wstring> Items(HWND list) {
+// The texts a list shows. The lists keep no texts of their own (the model
+// gives each as it is drawn), so the test build's door logs them.
+std::vector<std::wstring> Items(const Sandbox& box, HWND list, bool entries) {
+    SendMessageW(GetParent(list), kDoorListItems, 0, 0);
+    const std::string mark = entries ? events::kEntriesShown : events::kCategoriesShown;
+    const std::vector<std::string> events = box.Lifecycle();
     std::vector<std::wstring> items;
-    const auto count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-    for (WPARAM i = 0; i < static_cast<WPARAM>(count); ++i) {
-        std::wstring text(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)), L'\0');
-        SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text.data()));
-        items.push_back(text);
-    }
+    for (auto it = events.rbegin(); it != events.rend(); ++it)
+        if (it->rfind(mark, 0) == 0) {
+            std::string_view rest = std::string_view(*it).substr(mark.size());
+            while (!rest.empty()) {
+                const std::size_t bar = std::min(rest.find('|'), rest.size());
+                items.push_back(base::Utf8ToWide(std::string(rest.substr(0, bar))));
+                rest.remove_prefix(std::min(bar + 1, rest.size()));
+            }
+            break;
+        }
     return items;
 }
 
@@ -198,12 +209,13 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         ASSERT_TRUE(list);
         HWND affirmations = Control(list, idEntries), categories = Control(list, idCategories);
         ASSERT_TRUE(affirmations && categories);
-        const std::vector<std::wstring> names = Items(categories);
+        const std::vector<std::wstring> names = Items(box, categories, false);
         ASSERT_EQ(names.size(), shown.size());
         for (std::size_t i = 0; i < names.size(); ++i) {
             ASSERT_TRUE(shown.count(names[i])) << WideToWtf8(names[i]);
             ClickAt(categories, {60, static_cast<int>(i) * 13 + 6});
-            ASSERT_TRUE(WaitFor([&] { return Items(affirmations) == shown[names[i]]; }, 3000))
+            ASSERT_TRUE(
+                WaitFor([&] { return Items(box, affirmations, true) == shown[names[i]]; }, 3000))
                 << WideToWtf8(names[i]);
         }
         Click(Control(list, idClose));
@@ -233,7 +245,7 @@ TEST(UnicodeTest, CzechInAnyFolderAndAnyFileOnThisCodePage) {
         HWND list = run.OpenList();
         ASSERT_TRUE(list);
         HWND categories = Control(list, idCategories);
-        const std::vector<std::wstring> names = Items(categories);
+        const std::vector<std::wstring> names = Items(box, categories, false);
         for (const Kind& kind : Kinds()) {
             const auto at = std::find(names.begin(), names.end(), kind.name);
             ASSERT_NE(at, names.end());

@@ -379,3 +379,35 @@ TEST(LibraryCoreTest, ATickOrAnEndDuringAHeldWriteIsKeptAndWritten) {
         EXPECT_TRUE(store.written.empty()) << c << ": what was written is noted as on disk";
     }
 }
+
+namespace {
+// A list measures its longest lines by a bound found without making the
+// texts: never fewer UTF-16 units than the text shown, in any encoding.
+TEST(LibraryCoreTest, TheBoundOfATextsLengthHoldsInEveryEncoding) {
+    const std::u16string wide = u"Krátká\xD83D\xDE00 \xD800z\x0159";
+    std::string utf16le = "\xFF\xFE";
+    for (const char16_t c : wide + u"\r\n" + u"\x0159\x0159\x0159")
+        utf16le += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    const std::pair<const char*, std::string> cases[] = {
+        {"code page 1250", "\xE8\x9A\xED\r\nplain\r\n"},
+        {"UTF-8", "\xEF\xBB\xBF\xC5\x99\xC3\xAD\xF0\x9F\x98\x80\r\nab\r\n"},
+        {"UTF-16", utf16le},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        MemoryStore store;
+        store.order = {"a"};
+        store.files["a"] = bytes;
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        ICheckList& entries = library.Entries();
+        ASSERT_EQ(entries.Count(), 2);
+        for (int i = 0; i < entries.Count(); ++i) {
+            const std::size_t units = Wtf8ToUtf16(entries.Text(i)).size();
+            EXPECT_GE(entries.TextUnitsAtMost(i), units) << i;
+            EXPECT_LE(entries.TextUnitsAtMost(i), 4 * units) << i;
+        }
+    }
+}
+} // namespace

@@ -70,4 +70,32 @@ TEST(CheckListBoxTest, AClickOnABoxTogglesThatItemPastTheSixteenBitIndexes) {
     EXPECT_TRUE(model.checks[99998]);
 }
 
+// A letter typed selects the next item whose text begins with it, in either
+// case and past the last item round to the first, as a click would.
+TEST(CheckListBoxTest, ALetterSelectsTheNextItemBeginningWithIt) {
+    ui::TApplication app{GetModuleHandleW(nullptr)};
+    TListForm& form = app.CreateForm(fmList);
+    struct TNames : TManyChecks {
+        TNames() : TManyChecks(5) {}
+        std::string Text(int index) const override {
+            static const char* const names[] = {"Klid", "pr\u00E1ce", "\u010Cas", "kv\u011Bt",
+                                                "Les"};
+            return names[index];
+        }
+    } model;
+    form.list.SetModel(&model);
+    int clicks = 0;
+    form.list.OnClick = [&] { ++clicks; };
+    const HWND list = form.list.Handle();
+    const struct {
+        wchar_t letter;
+        int selected;
+    } steps[] = {{L'k', 0}, {L'K', 3}, {L'k', 0}, {L'\u010D', 2}, {L'x', 2}, {L'L', 4}};
+    for (const auto& step : steps) {
+        SendMessageW(list, WM_CHAR, step.letter, 0);
+        EXPECT_EQ(form.list.ItemIndex(), step.selected) << static_cast<int>(step.letter);
+    }
+    EXPECT_EQ(clicks, 5) << "each selection told, none for a letter no item begins with";
+}
+
 } // namespace
