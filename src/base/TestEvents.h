@@ -36,6 +36,10 @@ inline constexpr char kSettingsSaved[] = "settings saved";
 inline constexpr char kCategoriesSaved[] = "categories saved";
 // A pause between two tries of a file that another program holds.
 inline constexpr char kFileWait[] = "file wait";
+// A read of the settings' store; a save that found the store held by
+// another copy's save and waited for it.
+inline constexpr char kSettingsRead[] = "settings read";
+inline constexpr char kSettingsStoreWaited[] = "settings store waited";
 
 // The notification icon and the hot key; each name ending in a space is
 // followed by the detail.
