@@ -133,11 +133,12 @@ private:
 std::string TSystemOptionsStore::ReadRegistryText(const std::string& key,
                                                   const std::string& value) {
     HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_ALL_ACCESS, &raw) !=
-        ERROR_SUCCESS)
-        return {};
-    const UniqueKey opened(raw);
-    std::string text = ReadText(opened.get(), value);
+    std::string text;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_ALL_ACCESS, &raw) ==
+        ERROR_SUCCESS) {
+        const UniqueKey opened(raw);
+        text = ReadText(opened.get(), value);
+    }
     Read();
     return text;
 }

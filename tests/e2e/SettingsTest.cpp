@@ -224,7 +224,8 @@ TEST(SettingsTest, TwoCopiesSavingAtTheSameMomentLoseNothing) {
         const std::size_t quickSaves = quick.Count(events::kSettingsSaved, quickBox);
         SetText(slow.Spin(0), interval);
         // The slow copy's save has read the store and sits before its write.
-        ASSERT_TRUE(WaitFor([&] { return slow.Count(events::kSettingsRead, slowBox) > reads; }));
+        ASSERT_TRUE(WaitFor([&] { return slow.Count(events::kSettingsRead, slowBox) > reads; }))
+            << slowBox.LastEvents();
         SetText(quick.Spin(1), flash);
         ASSERT_TRUE(WaitFor(
             [&] {

@@ -328,16 +328,17 @@ std::string SaveBeside(TOptionsStore& store, const std::wstring& exe) {
 // spells them, and not by the file's own identity: every save puts a new
 // file in its place. Another folder's file is another store.
 TEST_F(OptionsStoreTest, AConfigFileIsHeldByItsFolderWhateverPathReachesIt) {
-    TempFolder folder, elsewhere;
-    const std::wstring config = folder.Path(L"Config.cfg");
+    TempFolder folder;
+    const std::wstring config = folder.Path(L"Config.cfg"), elsewhere = folder.Path(L"Other");
     WriteBytes(config, kDefaultFile);
-    WriteBytes(elsewhere.Path(L"Config.cfg"), kDefaultFile);
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    WriteBytes(elsewhere + L"\\Config.cfg", kDefaultFile);
     std::wstring otherSpelling = folder.Path(L".\\CONFIG.cfg");
     CharLowerBuffW(otherSpelling.data(), static_cast<DWORD>(otherSpelling.size()));
     {
         const auto hold = store.HoldFile(otherSpelling);
         store.WriteFileBytes(config, kDefaultFile); // a new file in its place
-        EXPECT_EQ(SaveBeside(store, elsewhere.Path(L"Tavimor.exe")), "") << "another store";
+        EXPECT_EQ(SaveBeside(store, elsewhere + L"\\Tavimor.exe"), "") << "another store";
         const std::string told = SaveBeside(store, folder.Path(L"Tavimor.exe"));
         EXPECT_NE(told.find(WideToWtf8(config)), std::string::npos) << told;
         EXPECT_NE(told.find(SystemErrorText(ERROR_TIMEOUT)), std::string::npos) << told;
@@ -347,4 +348,5 @@ TEST_F(OptionsStoreTest, AConfigFileIsHeldByItsFolderWhateverPathReachesIt) {
     TOptions after(folder.Path(L"Tavimor.exe"), store);
     after.Load();
     EXPECT_EQ(after.Flash, 500);
+    DeleteFileW((elsewhere + L"\\Config.cfg").c_str());
 }
