@@ -40,6 +40,10 @@ inline constexpr char kCategoriesSaved[] = "categories saved";
 inline constexpr char kFileWait[] = "file wait";
 // A request that would read or write a store, held until the file wait ends.
 inline constexpr char kHeldUntilFileWaitEnds[] = "held until the file wait ends";
+// A read of the settings' store; a save that found the store held by
+// another copy's save and waited for it.
+inline constexpr char kSettingsRead[] = "settings read";
+inline constexpr char kSettingsStoreWaited[] = "settings store waited";
 
 // The notification icon and the hot key; each name ending in a space is
 // followed by the detail.

@@ -67,6 +67,9 @@ constexpr TEntry kWords[] = {
      "zničil zbytek souboru."},
     {TWord::SettingsNotStored,
      "Nastavení nelze uložit: %s nelze přečíst (%s). Změny nastavení nebyly uloženy"},
+    {TWord::SettingsNotHeld,
+     "Nastavení nelze uložit: %s nelze zamknout před ostatními spuštěnými kopiemi programu "
+     "(%s). Změny nastavení nebyly uloženy"},
     {TWord::UnknownError, "Unknown error."},
     {TWord::EmptyKey, "Key cannot be an empty string"},
     {TWord::KeyNotFound, "Key \"%s\" not found"},

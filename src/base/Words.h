@@ -68,6 +68,7 @@ enum class TWord {
     CategoriesReadInPart,
     // The settings.
     SettingsNotStored,
+    SettingsNotHeld,
     // Errors.
     UnknownError,
     EmptyKey,

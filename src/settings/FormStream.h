@@ -178,6 +178,91 @@ public:
         }
     }
 
+    // Reads past one value of any tag, lists and collections with what they
+    // hold, so that an entry the reader has no property for is passed over
+    // whole; a value cut short or of no known tag fails as any other does.
+    void SkipValue(int depth = 0) {
+        if (depth > kMaxValueDepth)
+            throw EReadError("Values nested too deeply");
+        const unsigned char tag = Byte();
+        switch (tag) {
+        case vaNull:
+        case vaNil:
+        case vaFalse:
+        case vaTrue:
+            return;
+        case vaInt8:
+        case vaInt16:
+        case vaInt32:
+            IntegerValue(tag);
+            return;
+        case vaSingle:
+            Bytes(4);
+            return;
+        case vaInt64:
+        case vaCurrency:
+        case vaDate:
+            Bytes(8);
+            return;
+        case vaExtended:
+            Bytes(10);
+            return;
+        case vaIdent:
+            ShortString();
+            return;
+        case vaString:
+            Bytes(Byte());
+            return;
+        case vaLString:
+        case vaUTF8String:
+        case vaBinary:
+            Bytes(Le(4));
+            return;
+        case vaWString: {
+            const std::uint64_t units = Le(4);
+            if (units > (bytes_.size() - pos_) / 2)
+                Fail();
+            Bytes(units * 2);
+            return;
+        }
+        case vaSet:
+            while (!ShortString().empty()) {
+            }
+            return;
+        case vaList:
+            while (Peek() != 0)
+                SkipValue(depth + 1);
+            Byte();
+            return;
+        case vaCollection:
+            while (Peek() != 0) {
+                if (Peek() != vaList)
+                    IntegerValue(Byte()); // the item's order
+                if (Byte() != vaList)
+                    throw EReadError("Invalid property value");
+                while (Peek() != 0) {
+                    ShortString();
+                    SkipValue(depth + 1);
+                }
+                Byte();
+            }
+            Byte();
+            return;
+        default:
+            throw EReadError("Invalid property value");
+        }
+    }
+
+    // How deep lists and collections may nest in a value that is read past
+    // or written as text: deeper than the text form's reader lets a value go.
+    static constexpr int kMaxValueDepth = 256;
+
+    // Where the reader stands, for whoever keeps a part of the bytes whole.
+    std::size_t Position() const { return pos_; }
+    std::string_view Between(std::size_t from, std::size_t to) const {
+        return bytes_.substr(from, to - from);
+    }
+
     [[noreturn]] static void Fail() { throw EReadError("Stream read error"); }
 
 private:

@@ -119,6 +119,23 @@ bool ValueOf(const std::array<NamedValue, N>& table, std::string_view name, int&
     return false;
 }
 
+// The font's stored attributes in their written order; each takes one place
+// of the record's written entries.
+constexpr std::array<const char*, 6> kFontAttributes{"Charset", "Color", "Height",
+                                                     "Name",    "Pitch", "Style"};
+enum TFontAttribute { faCharset, faColor, faHeight, faName, faPitch, faStyle, faSize };
+
+// The place of a row's first written entry in the written order.
+int FirstPlace(const TSettingRow& row) {
+    int place = 0;
+    for (const TSettingRow& r : kSettingRows) {
+        if (r.id == row.id)
+            break;
+        place += r.kind == TSettingKind::Font ? static_cast<int>(kFontAttributes.size()) : 1;
+    }
+    return place;
+}
+
 constexpr std::array<const char*, 4> kStyleNames{"fsBold", "fsItalic", "fsUnderline",
                                                  "fsStrikeOut"};
 constexpr std::array<TFontStyle, 4> kStyles{fsBold, fsItalic, fsUnderline, fsStrikeOut};
@@ -128,29 +145,58 @@ constexpr std::array<const char*, 3> kPitchNames{"fpDefault", "fpVariable", "fpF
 
 class Applier {
 public:
-    Applier(BinaryReader& in, TSettingsRecord& options, TFont& font, const TAnsiCodePage& cp)
-        : in_(in), options_(options), font_(font), cp_(cp) {}
+    Applier(BinaryReader& in, TSettingsRecord& options, TFont& font, const TAnsiCodePage& cp,
+            TOtherEntries* others)
+        : in_(in), options_(options), font_(font), cp_(cp), others_(others) {}
 
-    void Entry(std::string_view name) {
+    // Reads one entry, its name and its value, and applies it. A name that no
+    // property has (a later version's setting, a misspelt one) is read past
+    // with its value; a name that goes on past a property holding no object
+    // is a fault, as is a value the property does not take.
+    void Entry() {
+        const std::size_t start = in_.Position();
+        const std::string_view name = in_.ShortString();
         std::vector<std::string_view> parts;
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t dot = name.find('.', start);
-            parts.push_back(name.substr(start, dot - start));
+        for (std::size_t from = 0;;) {
+            const std::size_t dot = name.find('.', from);
+            parts.push_back(name.substr(from, dot - from));
             if (dot == std::string_view::npos)
                 break;
-            start = dot + 1;
+            from = dot + 1;
         }
         const TSettingRow* row = RowNamed(parts[0]);
-        if (parts.size() == 1 && row)
+        if (!row)
+            return Other(start);
+        if (parts.size() == 1) {
             Property(*row);
-        else if (parts.size() == 2 && row && row->kind == TSettingKind::Font)
-            FontAttribute(parts[1]);
-        else
+            place_ = FirstPlace(*row);
+            return;
+        }
+        if (row->kind != TSettingKind::Font)
             Unknown(name);
+        const int attribute = AttributeNamed(parts[1]);
+        if (attribute < 0)
+            return Other(start);
+        if (parts.size() > 2)
+            Unknown(name);
+        FontAttribute(attribute);
+        place_ = FirstPlace(*row) + (attribute == faSize ? faHeight : attribute);
     }
 
 private:
+    void Other(std::size_t start) {
+        in_.SkipValue();
+        if (others_)
+            others_->push_back({std::string(in_.Between(start, in_.Position())), place_});
+    }
+
+    static int AttributeNamed(std::string_view name) {
+        for (std::size_t i = 0; i < kFontAttributes.size(); ++i)
+            if (SameText(name, kFontAttributes[i]))
+                return static_cast<int>(i);
+        return SameText(name, "Size") ? faSize : -1;
+    }
+
     [[noreturn]] static void Unknown(std::string_view name) {
         throw EReadError("Error reading Options." + std::string(name) +
                          ": Property does not exist");
@@ -197,16 +243,21 @@ private:
         }
     }
 
-    void FontAttribute(std::string_view name) {
-        if (SameText(name, "Charset")) {
+    void FontAttribute(int attribute) {
+        switch (attribute) {
+        case faCharset:
             font_.Charset = static_cast<std::uint8_t>(NamedInteger(kCharsets));
-        } else if (SameText(name, "Color")) {
+            break;
+        case faColor:
             font_.Color = NamedInteger(kColors);
-        } else if (SameText(name, "Height")) {
+            break;
+        case faHeight:
             font_.Height = Integer();
-        } else if (SameText(name, "Size")) {
+            break;
+        case faSize:
             font_.SetSize(Integer());
-        } else if (SameText(name, "Name")) {
+            break;
+        case faName: {
             const unsigned char tag = in_.Byte();
             // Byte strings are in the code page already; Unicode ones go back into it.
             if (tag == vaString)
@@ -217,12 +268,14 @@ private:
                 font_.SetName(cp_.FromUnicode(in_.StringValue(tag, cp_)));
             else
                 Invalid();
-        } else if (SameText(name, "Pitch")) {
+            break;
+        }
+        case faPitch:
             Pitch();
-        } else if (SameText(name, "Style")) {
+            break;
+        case faStyle:
             Style();
-        } else {
-            Unknown(name);
+            break;
         }
     }
 
@@ -268,79 +321,136 @@ private:
     TSettingsRecord& options_;
     TFont& font_;
     const TAnsiCodePage& cp_;
+    TOtherEntries* others_;
+    int place_ = -1; // of the last entry applied, in the written order
 };
 
 } // namespace
 
 namespace {
 
-void WriteFont(BinaryWriter& w, std::string_view name, const TFont& f, const TAnsiCodePage& cp) {
-    const std::string prefix = std::string(name) + ".";
-    auto named = [&](const char* valueName, std::int32_t value) {
-        if (valueName)
-            w.Ident(valueName);
-        else
-            w.Integer(value);
-    };
-    w.ShortString(prefix + "Charset");
-    named(NameOf(kCharsets, f.Charset), f.Charset);
-    w.ShortString(prefix + "Color");
-    named(NameOf(kColors, f.Color), f.Color);
-    w.ShortString(prefix + "Height");
-    w.Integer(f.Height);
-    if (!f.Name().empty()) {
-        w.ShortString(prefix + "Name");
-        w.String(cp.ToUnicode(f.Name()));
+// Writes the record's entries in their order and, after each place (written
+// or not: an empty name and the default pitch are left out), the other
+// entries that followed it.
+class EntryWriter {
+public:
+    EntryWriter(BinaryWriter& w, const TOtherEntries& others, const TAnsiCodePage& cp)
+        : w_(w), others_(others), cp_(cp) {
+        Placed();
     }
-    if (f.Pitch != TFontPitch::fpDefault) {
-        w.ShortString(prefix + "Pitch");
-        w.Ident(kPitchNames[static_cast<std::size_t>(f.Pitch)]);
+
+    void Record(const TSettingsRecord& o) {
+        for (const TSettingRow& row : kSettingRows) {
+            switch (row.kind) {
+            case TSettingKind::Flag:
+                w_.ShortString(row.name);
+                w_.Byte(o.*row.flag ? vaTrue : vaFalse);
+                Placed();
+                break;
+            case TSettingKind::Font:
+                Font(row.name, o.BannerFont());
+                break;
+            case TSettingKind::Integer:
+                w_.ShortString(row.name);
+                w_.Integer(o.*row.integer);
+                Placed();
+                break;
+            }
+        }
     }
-    w.ShortString(prefix + "Style");
-    w.Byte(vaSet);
-    for (std::size_t i = 0; i < kStyles.size(); ++i)
-        if (f.Style & kStyles[i])
-            w.ShortString(kStyleNames[i]);
-    w.Byte(0);
+
+private:
+    void Placed() {
+        for (const TOtherEntry& other : others_)
+            if (other.after == place_)
+                w_.bytes += other.bytes;
+        ++place_;
+    }
+
+    void Font(std::string_view name, const TFont& f) {
+        const std::string prefix = std::string(name) + ".";
+        auto entry = [&](TFontAttribute attribute) {
+            w_.ShortString(prefix + kFontAttributes[attribute]);
+        };
+        auto named = [&](const char* valueName, std::int32_t value) {
+            if (valueName)
+                w_.Ident(valueName);
+            else
+                w_.Integer(value);
+        };
+        entry(faCharset);
+        named(NameOf(kCharsets, f.Charset), f.Charset);
+        Placed();
+        entry(faColor);
+        named(NameOf(kColors, f.Color), f.Color);
+        Placed();
+        entry(faHeight);
+        w_.Integer(f.Height);
+        Placed();
+        if (!f.Name().empty()) {
+            entry(faName);
+            w_.String(cp_.ToUnicode(f.Name()));
+        }
+        Placed();
+        if (f.Pitch != TFontPitch::fpDefault) {
+            entry(faPitch);
+            w_.Ident(kPitchNames[static_cast<std::size_t>(f.Pitch)]);
+        }
+        Placed();
+        entry(faStyle);
+        w_.Byte(vaSet);
+        for (std::size_t i = 0; i < kStyles.size(); ++i)
+            if (f.Style & kStyles[i])
+                w_.ShortString(kStyleNames[i]);
+        w_.Byte(0);
+        Placed();
+    }
+
+    BinaryWriter& w_;
+    const TOtherEntries& others_;
+    const TAnsiCodePage& cp_;
+    int place_ = -1;
+};
+
+void Apply(std::string_view binary, TSettingsRecord& options, TOtherEntries* others,
+           const TAnsiCodePage& cp) {
+    BinaryReader in(binary);
+    in.Signature();
+    in.Prefix();
+    in.ShortString(); // the class: a description of another class loads all the same
+    in.ShortString(); // the object name: the record has none to take
+    Applier apply(in, options, options.BannerFont(), cp, others);
+    while (in.Peek() != 0)
+        apply.Entry();
+    in.Byte();
+    if (in.Byte() != 0)
+        throw EReadError("A contained object cannot be read into the options");
 }
 
 } // namespace
 
 std::string WriteBinaryForm(const TSettingsRecord& o, const TAnsiCodePage& cp) {
+    return WriteBinaryForm(o, TOtherEntries{}, cp);
+}
+
+std::string WriteBinaryForm(const TSettingsRecord& o, const TOtherEntries& others,
+                            const TAnsiCodePage& cp) {
     BinaryWriter w;
     w.bytes = "TPF0";
     w.ShortString("TOptions");
     w.ShortString("");
-    for (const TSettingRow& row : kSettingRows) {
-        switch (row.kind) {
-        case TSettingKind::Flag:
-            w.ShortString(row.name);
-            w.Byte(o.*row.flag ? vaTrue : vaFalse);
-            break;
-        case TSettingKind::Font:
-            WriteFont(w, row.name, o.BannerFont(), cp);
-            break;
-        case TSettingKind::Integer:
-            w.ShortString(row.name);
-            w.Integer(o.*row.integer);
-            break;
-        }
-    }
+    EntryWriter(w, others, cp).Record(o);
     w.Byte(0);
     w.Byte(0);
     return std::move(w.bytes);
 }
 
 void ApplyBinaryForm(std::string_view binary, TSettingsRecord& options, const TAnsiCodePage& cp) {
-    BinaryReader in(binary);
-    in.Signature();
-    in.Prefix();
-    in.ShortString(); // the class: a description of another class loads all the same
-    in.ShortString(); // the object name: the record has none to take
-    Applier apply(in, options, options.BannerFont(), cp);
-    while (in.Peek() != 0)
-        apply.Entry(in.ShortString());
-    in.Byte();
-    if (in.Byte() != 0)
-        throw EReadError("A contained object cannot be read into the options");
+    Apply(binary, options, nullptr, cp);
+}
+
+void ApplyBinaryForm(std::string_view binary, TSettingsRecord& options, TOtherEntries& others,
+                     const TAnsiCodePage& cp) {
+    others.clear();
+    Apply(binary, options, &others, cp);
 }

@@ -3,6 +3,10 @@
 #include "settings/OptionsStorage.h"
 
 #include "base/Files.h"
+#include "base/Paths.h"
+#include "base/Retry.h"
+#include "base/TestEvents.h"
+#include "base/TestHooks.h"
 #include "base/WinApi.h"
 
 #include <vector>
@@ -47,16 +51,96 @@ std::string ReadText(HKEY key, const std::string& name) {
     }
 }
 
+// The test build can mark each read and hold the store a while after it, so
+// that a test can have another copy's save come between a read and its write.
+void Read() {
+    if (!TestBuild())
+        return;
+    TestEvent(events::kSettingsRead);
+    if (const unsigned ms = TestDelayMs("settings read", 0))
+        Sleep(ms);
+}
+
+// How long a save waits for another copy's: the longest that the other's read
+// and write may wait for a file another program holds (three waits of the
+// retry schedule), and a second more. A copy that holds the store longer is
+// stuck in the middle of its save (a box of its own open in a file wait).
+DWORD HoldWaitMs() {
+    DWORD total = 1000;
+    for (const unsigned pause : RetryPauses())
+        total += 3 * pause;
+    return total;
+}
+
+// A kernel object's name: capitals, since the paths it stands for are known
+// without regard to case, and no "\" after its namespace.
+std::wstring NamePart(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    for (wchar_t& c : text)
+        if (c == L'\\')
+            c = L'/';
+    return text;
+}
+
+// The folder as the file system knows it, whatever path reaches it (a mapped
+// drive, "subst", a junction). Config.cfg itself will not do: every save
+// puts a new file in its place, with a new identity.
+std::wstring FolderIdentity(const std::wstring& folder) {
+    const base::UniqueHandle opened(
+        CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (opened.get() != INVALID_HANDLE_VALUE)
+        if (const base::FileId id = base::FileIdOf(opened.get()); id.Known()) {
+            wchar_t text[64];
+            wsprintfW(text, L"%08lX-%08lX%08lX", static_cast<unsigned long>(id.volume),
+                      static_cast<unsigned long>(id.index >> 32),
+                      static_cast<unsigned long>(id.index & 0xFFFFFFFFu));
+            return text;
+        }
+    return base::FileIdentityText(folder); // its path, where it gives no identity
+}
+
+// One store's named lock, held from the making to the end. The namespace is
+// the session's: two copies of one user in one session share the store.
+class TNamedHold final : public TStoreHold {
+public:
+    explicit TNamedHold(const std::wstring& name)
+        : mutex_(CreateMutexW(nullptr, FALSE, (L"Local\\Tavimor.Settings." + name).c_str())) {
+        if (!mutex_)
+            throw EStoreNotHeld(SystemErrorText(GetLastError()));
+        DWORD waited = WaitForSingleObject(mutex_.get(), 0);
+        if (waited == WAIT_TIMEOUT) {
+            TAVIMOR_TEST_EVENT(events::kSettingsStoreWaited);
+            waited = WaitForSingleObject(mutex_.get(), HoldWaitMs());
+        }
+        // Abandoned: a copy ended while it held the store. Each store is
+        // written as a whole, so what it holds is whole and is read again.
+        if (waited == WAIT_TIMEOUT)
+            throw EStoreNotHeld(SystemErrorText(ERROR_TIMEOUT));
+        if (waited == WAIT_FAILED)
+            throw EStoreNotHeld(SystemErrorText(GetLastError()));
+    }
+    ~TNamedHold() override { ReleaseMutex(mutex_.get()); }
+    TNamedHold(const TNamedHold&) = delete;
+    TNamedHold& operator=(const TNamedHold&) = delete;
+
+private:
+    base::UniqueHandle mutex_;
+};
+
 } // namespace
 
 std::string TSystemOptionsStore::ReadRegistryText(const std::string& key,
                                                   const std::string& value) {
     HKEY raw = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_ALL_ACCESS, &raw) !=
-        ERROR_SUCCESS)
-        return {};
-    const UniqueKey opened(raw);
-    return ReadText(opened.get(), value);
+    std::string text;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, SubKey(key).c_str(), 0, KEY_ALL_ACCESS, &raw) ==
+        ERROR_SUCCESS) {
+        const UniqueKey opened(raw);
+        text = ReadText(opened.get(), value);
+    }
+    Read();
+    return text;
 }
 
 bool TSystemOptionsStore::WriteRegistryText(const std::string& key, const std::string& value,
@@ -82,11 +166,14 @@ bool TSystemOptionsStore::HasFile(const std::wstring& path) {
 }
 
 std::string TSystemOptionsStore::ReadFileBytes(const std::wstring& path) {
+    std::string bytes;
     try {
-        return ReadWholeFile(path); // with its retries for a file held a moment
+        bytes = ReadWholeFile(path); // with its retries for a file held a moment
     } catch (const Exception& e) {
         throw EStoreUnreadable(e.what());
     }
+    Read();
+    return bytes;
 }
 
 void TSystemOptionsStore::WriteFileBytes(const std::wstring& path, std::string_view bytes) {
@@ -95,4 +182,13 @@ void TSystemOptionsStore::WriteFileBytes(const std::wstring& path, std::string_v
 
 void TSystemOptionsStore::RemoveFile(const std::wstring& path) {
     DeleteFileW(path.c_str());
+}
+
+std::unique_ptr<TStoreHold> TSystemOptionsStore::HoldRegistryKey(const std::string& key) {
+    return std::make_unique<TNamedHold>(L"HKCU" + NamePart(base::AnsiToWide(key)));
+}
+
+std::unique_ptr<TStoreHold> TSystemOptionsStore::HoldFile(const std::wstring& path) {
+    return std::make_unique<TNamedHold>(FolderIdentity(ExtractFilePath(path)) + L"/" +
+                                        NamePart(ExtractFileName(path)));
 }

@@ -13,4 +13,8 @@ public:
     std::string ReadFileBytes(const std::wstring& path) override;
     void WriteFileBytes(const std::wstring& path, std::string_view bytes) override;
     void RemoveFile(const std::wstring& path) override;
+    // A named lock in the session's namespace, one per store: the key's
+    // path, or the identity of the file's folder and the file's name.
+    std::unique_ptr<TStoreHold> HoldRegistryKey(const std::string& key) override;
+    std::unique_ptr<TStoreHold> HoldFile(const std::wstring& path) override;
 };

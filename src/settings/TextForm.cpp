@@ -1,4 +1,4 @@
-// The text form of a binary description and back.
+// The text form read into a binary description.
 #include "settings/ObjectForms.h"
 
 #include "settings/FormStream.h"
@@ -14,89 +14,6 @@ using forms::BinaryWriter;
 using forms::SameText;
 
 namespace {
-
-// ---------------------------------------------------------------- binary to text
-
-std::string StringText(std::u16string_view text) {
-    std::string out;
-    bool quoted = false;
-    for (char16_t c : text) {
-        if (c >= 32 && c <= 127 && c != u'\'') {
-            if (!quoted)
-                out += '\'';
-            quoted = true;
-            out += static_cast<char>(c);
-        } else {
-            if (quoted)
-                out += '\'';
-            quoted = false;
-            out += '#' + std::to_string(static_cast<unsigned>(c));
-        }
-    }
-    if (quoted)
-        out += '\'';
-    return out.empty() ? "''" : out;
-}
-
-std::string ValueText(BinaryReader& in, const TAnsiCodePage& cp) {
-    const unsigned char tag = in.Byte();
-    switch (tag) {
-    case vaNull:
-        return "Null";
-    case vaNil:
-        return "nil";
-    case vaFalse:
-        return "False";
-    case vaTrue:
-        return "True";
-    case vaInt8:
-    case vaInt16:
-    case vaInt32:
-        return std::to_string(in.IntegerValue(tag));
-    case vaInt64:
-        return std::to_string(static_cast<std::int64_t>(in.Le(8)));
-    case vaIdent:
-        return std::string(in.ShortString());
-    case vaSet: {
-        std::string out = "[";
-        for (bool first = true;; first = false) {
-            const std::string_view member = in.ShortString();
-            if (member.empty())
-                break;
-            if (!first)
-                out += ", ";
-            out += member;
-        }
-        return out + "]";
-    }
-    case vaString:
-    case vaLString:
-    case vaWString:
-    case vaUTF8String:
-        return StringText(in.StringValue(tag, cp));
-    default:
-        throw EReadError("Invalid property value");
-    }
-}
-
-void ObjectText(BinaryReader& in, const TAnsiCodePage& cp, std::string& out, int depth) {
-    if (depth > 64)
-        throw EReadError("Objects nested too deeply");
-    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
-    in.Prefix();
-    const std::string className(in.ShortString());
-    const std::string objectName(in.ShortString());
-    out += indent + "object " + (objectName.empty() ? "" : objectName + ": ") + className + "\r\n";
-    while (in.Peek() != 0) {
-        const std::string name(in.ShortString());
-        out += indent + "  " + name + " = " + ValueText(in, cp) + "\r\n";
-    }
-    in.Byte();
-    while (in.Peek() != 0)
-        ObjectText(in, cp, out, depth + 1);
-    in.Byte();
-    out += indent + "end\r\n";
-}
 
 // ---------------------------------------------------------------- text to binary
 
@@ -598,14 +515,6 @@ private:
 };
 
 } // namespace
-
-std::string BinaryToText(std::string_view binary, const TAnsiCodePage& cp) {
-    BinaryReader in(binary);
-    in.Signature();
-    std::string out;
-    ObjectText(in, cp, out, 0);
-    return out;
-}
 
 std::string TextToBinary(std::string_view text, const TAnsiCodePage& cp) {
     return TextToBinaryConverter(text, cp).Convert();

@@ -15,25 +15,29 @@ TOptions::TOptions(const std::wstring& exePath, TOptionsStore& store)
     known_ = *this;
 }
 
-TOptions::TFound TOptions::ReadStore(TSettingsRecord& into, std::string& bytes) {
+TOptions::TFound TOptions::ReadStore(TSettingsRecord& into, std::string& bytes,
+                                     TOtherEntries* others) {
     bytes.clear();
+    TOtherEntries dropped;
+    TOtherEntries& kept = others ? *others : dropped;
     try {
         if (UseRegistry) {
             bytes = store_.ReadRegistryText(RegistryKey, RegistryValue);
             if (bytes.empty())
                 return TFound::Missing;
-            ApplyBinaryForm(TextToBinary(bytes), into);
+            ApplyBinaryForm(TextToBinary(bytes), into, kept);
         } else {
             if (!store_.HasFile(ConfigFile))
                 return TFound::Missing;
             bytes = store_.ReadFileBytes(ConfigFile);
-            ApplyBinaryForm(ConfigFileForm(bytes), into);
+            ApplyBinaryForm(ConfigFileForm(bytes), into, kept);
         }
     } catch (const EStoreUnreadable&) {
         throw;
     } catch (...) {
         // Junk, a value that is not text, a description cut short: what was
-        // read up to the fault stays in the record.
+        // read up to the fault stays in the record. (An entry of a setting
+        // this version does not have is no fault: it is read past.)
         return TFound::Damaged;
     }
     return TFound::Read;
@@ -46,7 +50,7 @@ void TOptions::Load() {
     readFromRegistry_ = UseRegistry;
     std::string bytes;
     try {
-        ReadStore(*this, bytes);
+        ReadStore(*this, bytes, nullptr);
     } catch (const EStoreUnreadable&) {
         // A store that is there but could not be read (another program held
         // it) still holds the user's settings: read again later, and never
@@ -63,7 +67,7 @@ bool TOptions::ReadAgainIfUnreadable() {
     read.UseRegistry = readFromRegistry_;
     std::string bytes;
     try {
-        ReadStore(read, bytes);
+        ReadStore(read, bytes, nullptr);
     } catch (const EStoreUnreadable&) {
         return false;
     }
@@ -77,10 +81,10 @@ bool TOptions::ReadAgainIfUnreadable() {
     return true;
 }
 
-std::string TOptions::Bytes(const TSettingsRecord& record) const {
+std::string TOptions::Bytes(const TSettingsRecord& record, const TOtherEntries& others) const {
     if (UseRegistry)
-        return BinaryToText(WriteBinaryForm(record));
-    return BuildConfigFile(WriteBinaryForm(record));
+        return BinaryToText(WriteBinaryForm(record, others));
+    return BuildConfigFile(WriteBinaryForm(record, others));
 }
 
 std::string TOptions::StoreName() const {
@@ -111,12 +115,23 @@ void TOptions::SaveChanges() {
     for (const TSettingRow& row : kSettingRows)
         changed = changed || allChanged_ || !SameSetting(*this, known_, row);
 
+    // From the read to the write no other copy's save comes between: else
+    // the later write would take back what the other stored meanwhile.
+    std::unique_ptr<TStoreHold> hold;
+    try {
+        hold = UseRegistry ? store_.HoldRegistryKey(RegistryKey) : store_.HoldFile(ConfigFile);
+    } catch (const EStoreNotHeld& e) {
+        if (!changed)
+            return; // nothing of this run's to keep
+        throw ESettingsNotStored(Format(TWord::SettingsNotHeld, {StoreName(), e.what()}));
+    }
     TSettingsRecord now; // the defaults, as at a load
     now.UseRegistry = UseRegistry;
     std::string held;
+    TOtherEntries others;
     TFound found;
     try {
-        found = ReadStore(now, held);
+        found = ReadStore(now, held, &others);
     } catch (const EStoreUnreadable& e) {
         if (!changed)
             return; // nothing of this run's to keep
@@ -126,11 +141,12 @@ void TOptions::SaveChanges() {
     if (found == TFound::Read) {
         if (!changed)
             return;
-        // What another copy stored meanwhile stays; this run's changes go over it.
+        // What another copy stored meanwhile stays, and so do the entries of
+        // settings this version does not have; this run's changes go over it.
         for (const TSettingRow& row : kSettingRows)
             if (allChanged_ || !SameSetting(*this, known_, row))
                 CopySetting(*this, now, row);
-        bytes = Bytes(now);
+        bytes = Bytes(now, others);
         if (bytes == held) {
             known_ = *this;
             allChanged_ = false;

@@ -3,9 +3,11 @@
 // from before the first window to after the last one.
 
 #include "base/Exception.h"
+#include "settings/ObjectForms.h"
 #include "settings/SettingRows.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +27,20 @@ public:
 class ESettingsNotStored : public Exception {
 public:
     using Exception::Exception;
+};
+
+// A store could not be held for a save against the other copies' saves: one
+// of them held it longer than a save takes, or the lock could not be made.
+class EStoreNotHeld : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// A store held for one save's read and write against the saves of every
+// other running copy of the program; let go when it goes.
+class TStoreHold {
+public:
+    virtual ~TStoreHold() = default;
 };
 
 // The two places the record lives between runs, as the platform keeps them: a
@@ -48,6 +64,12 @@ public:
     // Replaces the file as a whole or leaves it as it was.
     virtual void WriteFileBytes(const std::wstring& path, std::string_view bytes) = 0;
     virtual void RemoveFile(const std::wstring& path) = 0;
+    // Holds the registry key, or the file, for one read and write against the
+    // saves of other copies (in this folder or another), which each read what
+    // the store holds, lay their changes over it and write it back: waits,
+    // for a bounded time, while another copy holds it. Raises EStoreNotHeld.
+    virtual std::unique_ptr<TStoreHold> HoldRegistryKey(const std::string& key) = 0;
+    virtual std::unique_ptr<TStoreHold> HoldFile(const std::wstring& path) = 0;
 
 protected:
     ~TOptionsStore() = default;
@@ -55,8 +77,10 @@ protected:
 
 // The settings' fields (kSettingRows) and how they live between runs. A save
 // never writes this run's whole record over what another copy of the program
-// stored meanwhile: it reads the store again and applies only the settings
-// that this run changed.
+// stored meanwhile: holding the store against the other copies' saves, it
+// reads the store again, applies only the settings that this run changed and
+// keeps the entries it has no setting for (a later version's) where they
+// stood.
 class TOptions : public TSettingsRecord {
 public:
     // exePath: full path of the running executable.
@@ -75,8 +99,9 @@ public:
     // save) into what the store that UseRegistry names holds now; a store
     // missing or damaged now gets the whole record, a run that changed nothing
     // writes nothing over a sound store. Raises ESettingsNotStored when the
-    // store cannot be read now and there are changes to keep, and the store's
-    // own error when the write fails.
+    // store cannot be held or read now and there are changes to keep (they
+    // stay this run's, for the next save), and the store's own error when the
+    // write fails.
     void Save();
     // The message of the last failed save, until a save succeeds.
     const std::string& LastFailure() const { return lastFailure_; }
@@ -94,8 +119,9 @@ private:
     enum class TFound { Missing, Damaged, Read };
     // What the store that UseRegistry names holds now, in a record of defaults.
     // Raises EStoreUnreadable.
-    TFound ReadStore(TSettingsRecord& into, std::string& bytes);
-    std::string Bytes(const TSettingsRecord& record) const;
+    // others: where the entries that name no setting go; null to drop them.
+    TFound ReadStore(TSettingsRecord& into, std::string& bytes, TOtherEntries* others);
+    std::string Bytes(const TSettingsRecord& record, const TOtherEntries& others = {}) const;
     std::string StoreName() const;
     void SaveChanges();
 

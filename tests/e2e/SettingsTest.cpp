@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using namespace e2e;
 
 namespace {
@@ -15,6 +17,13 @@ const std::string kDefaultValue = std::string(kDefaultText) + std::string(1, '\0
 
 std::string WithInterval(int interval) {
     return DefaultTextWith({{"Interval", std::to_string(interval)}});
+}
+
+// A field set as a program sets it: its change reaches the program as a
+// typed one does, and neither copy's window needs the focus for it.
+void SetText(HWND field, const std::string& text) {
+    const std::wstring wide(text.begin(), text.end());
+    SendMessageW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 // Starts the program, waits until it runs, and logs off.
@@ -161,6 +170,85 @@ TEST(SettingsTest, TwoCopiesSharingTheRegistryKeepEachOthersChanges) {
     EXPECT_EQ(second.program.WaitExit(), 0u);
     EXPECT_EQ(StoredEntry("Interval"), "30");
     EXPECT_EQ(StoredEntry("Flash"), "50");
+}
+
+// A later version's settings hold properties this one does not know: a run
+// that changes nothing leaves the value as it was, byte for byte, and a run
+// that changes a setting changes only that one, the others kept in place.
+TEST(SettingsTest, ALaterVersionsSettingsSurviveARunOfThisOne) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    box.InstallProgram();
+    box.WriteFile(L"fail-events.txt", "delay save 100\r\n");
+    auto later = [](const std::string& flash) {
+        std::string text = Settings({{"Interval", "9"}, {"Flash", flash}, {"Opacity", "200"}});
+        text.insert(text.find("  Interval"), "  ShowWhen = 3\r\n");
+        text.insert(text.find("end\r\n"),
+                    "  Later.Days = [Mon, Fri]\r\n  Later.Note = 'a'#39'b'\r\n");
+        return text;
+    };
+    WriteSettingsValue(REG_SZ, later("20"));
+    RunOnce(box);
+    EXPECT_EQ(ReadSettingsValue().data, later("20"));
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    EXPECT_EQ(Text(run.Spin(0)), L"9");
+    SetText(run.Spin(1), "70");
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kSettingsSaved, box) >= 1; }, 8000));
+    run.program.LogOff();
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(ReadSettingsValue().data, later("70"));
+}
+
+// Twenty times, two copies in two folders change different settings at the
+// same moment: the first sits a second between the read and the write of its
+// save (the test build's delay after a read), and the second's save comes
+// meanwhile. The second waits for the store until the first has written, so
+// that neither change is lost.
+TEST(SettingsTest, TwoCopiesSavingAtTheSameMomentLoseNothing) {
+    SettingsKeyGuard key;
+    Sandbox slowBox, quickBox;
+    for (const Sandbox* box : {&slowBox, &quickBox})
+        box->InstallProgram();
+    slowBox.WriteFile(L"fail-events.txt", "delay save 100\r\ndelay settings read 1000\r\n");
+    quickBox.WriteFile(L"fail-events.txt", "delay save 100\r\n");
+    Running slow(slowBox);
+    Running quick(quickBox);
+    ASSERT_TRUE(slow.main && quick.main);
+    int lost = 0;
+    for (int round = 0; round < 20; ++round) {
+        const std::string interval = std::to_string(10 + round);
+        const std::string flash = std::to_string(100 + 10 * round);
+        const std::size_t reads = slow.Count(events::kSettingsRead, slowBox);
+        const std::size_t slowSaves = slow.Count(events::kSettingsSaved, slowBox);
+        const std::size_t quickSaves = quick.Count(events::kSettingsSaved, quickBox);
+        SetText(slow.Spin(0), interval);
+        // The slow copy's save has read the store and sits before its write.
+        ASSERT_TRUE(WaitFor([&] { return slow.Count(events::kSettingsRead, slowBox) > reads; }))
+            << slowBox.LastEvents();
+        SetText(quick.Spin(1), flash);
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return slow.Count(events::kSettingsSaved, slowBox) > slowSaves &&
+                       quick.Count(events::kSettingsSaved, quickBox) > quickSaves;
+            },
+            15000));
+        const bool kept = StoredEntry("Interval") == interval && StoredEntry("Flash") == flash;
+        EXPECT_TRUE(kept) << "round " << round << ": " << ReadSettingsValue().data;
+        lost += kept ? 0 : 1;
+        EXPECT_EQ(Text(slow.Spin(0)), std::wstring(interval.begin(), interval.end()));
+        EXPECT_EQ(Text(quick.Spin(1)), std::wstring(flash.begin(), flash.end()));
+    }
+    // Rounds whose saves met: the quick copy found the store held.
+    const std::size_t met = quick.Count(events::kSettingsStoreWaited, quickBox);
+    std::printf("two copies at once: %zu of 20 rounds met, %d lost\n", met, lost);
+    EXPECT_GT(met, 0u) << "the saves never met: nothing was tried";
+    for (Running* run : {&slow, &quick}) {
+        run->program.LogOff();
+        EXPECT_EQ(run->program.WaitExit(), 0u);
+    }
+    EXPECT_EQ(StoredEntry("Interval"), "29");
+    EXPECT_EQ(StoredEntry("Flash"), "290");
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "base/Exception.h"
 #include "settings/kvOptions.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 
@@ -18,12 +21,24 @@ public:
     bool refuseFile = false;  // the file cannot be written
     bool refuseRead = false;  // another program holds the file or the value
     int writes = 0;           // of either store
+    // The hold of a save: one lock for both stores, which the saves of two
+    // records on two threads share as two copies share the system's named
+    // lock. holdsNothing stands for a store without one.
+    bool holdsNothing = false;
+    std::atomic<int> waitedForHold{0}; // holds that found the store held
+    std::function<void()> afterRead;   // runs after every read of either store
+
+    std::unique_ptr<TStoreHold> HoldRegistryKey(const std::string&) override { return Hold(); }
+    std::unique_ptr<TStoreHold> HoldFile(const std::wstring&) override { return Hold(); }
 
     std::string ReadRegistryText(const std::string& key, const std::string& value) override {
         if (refuseRead)
             throw EStoreUnreadable("Failed to get data for '" + value + "'");
         const auto it = values.find(key + "|" + value);
-        return refuseKey || it == values.end() ? std::string() : it->second;
+        const std::string text = refuseKey || it == values.end() ? std::string() : it->second;
+        if (afterRead)
+            afterRead();
+        return text;
     }
     bool WriteRegistryText(const std::string& key, const std::string& value,
                            const std::string& text) override {
@@ -46,7 +61,10 @@ public:
         const auto it = files.find(path);
         if (refuseRead || it == files.end())
             throw EStoreUnreadable("Cannot open file");
-        return it->second;
+        const std::string bytes = it->second;
+        if (afterRead)
+            afterRead();
+        return bytes;
     }
     void WriteFileBytes(const std::wstring& path, std::string_view bytes) override {
         if (refuseFile)
@@ -55,4 +73,24 @@ public:
         ++writes;
     }
     void RemoveFile(const std::wstring& path) override { files.erase(path); }
+
+private:
+    class THeld final : public TStoreHold {
+    public:
+        explicit THeld(std::mutex& lock) : lock_(lock) {}
+        ~THeld() override { lock_.unlock(); }
+
+    private:
+        std::mutex& lock_;
+    };
+    std::unique_ptr<TStoreHold> Hold() {
+        if (holdsNothing)
+            return std::make_unique<TStoreHold>();
+        if (!lock_.try_lock()) {
+            ++waitedForHold;
+            lock_.lock();
+        }
+        return std::make_unique<THeld>(lock_);
+    }
+    std::mutex lock_;
 };

@@ -34,11 +34,8 @@ protected:
     void TearDown() override { SetSystemCodePage(nullptr); }
     static TOptions Fresh(bool useRegistry = true) {
         static TMemoryOptionsStore registryStore;
-        static TMemoryOptionsStore fileStore = [] {
-            TMemoryOptionsStore store;
-            store.files[L"C:\\T\\Config.cfg"] = "";
-            return store;
-        }();
+        static TMemoryOptionsStore fileStore;
+        fileStore.files[L"C:\\T\\Config.cfg"] = "";
         return TOptions(L"C:\\T\\Tavimor.exe", useRegistry ? registryStore : fileStore);
     }
 };
@@ -141,10 +138,11 @@ TEST_F(FormsTest, LoadingTextForms) {
              EXPECT_FALSE(o.UseRegistry);
              EXPECT_EQ(o.Opacity, 99);
          }},
-        {"unknown third line", fooOnThird,
+        {"unknown third line, read past", fooOnThird,
          [](const TOptions& o) {
              EXPECT_TRUE(o.UseRegistry);
-             EXPECT_EQ(o.Interval, 99);
+             EXPECT_EQ(o.Interval, 4);
+             EXPECT_EQ(o.Opacity, 150);
          }},
         {"missing equals", noEquals,
          [](const TOptions& o) {
@@ -302,7 +300,6 @@ TEST_F(FormsTest, ValuesOfTheWrongKindStopTheRead) {
         "object TOptions Interval = 3 BannerFont = 1 Flash = 5 end",
         "object TOptions Interval = 3 BannerFont.Color.X = 1 Flash = 5 end",
         "object TOptions Interval = 3 Flash.X = 1 Flash = 5 end",
-        "object TOptions Interval = 3 Tag = 1 Flash = 5 end",
         "object TOptions Interval = 3 Position = $100000000 Flash = 5 end",
         // Malformed reals are reals all the same, which no entry takes.
         "object TOptions Interval = 3 Flash = 1.2.3 Flash = 5 end",
@@ -314,6 +311,117 @@ TEST_F(FormsTest, ValuesOfTheWrongKindStopTheRead) {
         EXPECT_THROW(o.LoadFromText(text), EReadError) << text;
         EXPECT_EQ(o.Interval, 3) << text;
         EXPECT_EQ(o.Flash, 20) << text;
+    }
+}
+
+// An entry that names no setting (a later version's, or one misspelt by hand)
+// is read past whatever its value, the entries around it are applied, and it
+// is handed back whole, to be written again where it stood.
+TEST_F(FormsTest, EntriesOfNoSettingAreReadPastAndKeptWhole) {
+    const char* entries[] = {
+        "Tag = 1",
+        "Left = -300",
+        "Later.Big = 4294967296",
+        "Later.Flag = True",
+        "Later.Word = fpFixed",
+        "Later.Parts = [a, b]",
+        "Later.None = []",
+        "Later.Text = 'O'#39'Neil'",
+        "Later.Wide = 'P'#237'smo'",
+        "Later.Empty = ''",
+        "Later.Ratio = 1.5",
+        "Later.Whole = 2.0",
+        "Later.Tiny = -1e-300",
+        "Later.Single = 2.5s",
+        "Later.Money = -12.0345c",
+        "Later.Date = 45000.25d",
+        "Later.List = (1 'a' (x ()))",
+        "Later.Data = {0AFF}",
+        "Later.Items = <item a = 1 end item [2] b = (2) c = <> end>",
+        "Later.Nothing = Null",
+        "Later.Nil = nil",
+        "BannerFont.Quality = ClearType",
+        "BannerFont.Outline.Width = 2",
+    };
+    for (const char* entry : entries) {
+        SCOPED_TRACE(entry);
+        const std::string text = std::string("object TOptions\r\n  Interval = 3\r\n  ") + entry +
+                                 "\r\n  Flash = 5\r\nend\r\n";
+        TOptions o = Fresh();
+        TOtherEntries others;
+        ASSERT_NO_THROW(ApplyBinaryForm(TextToBinary(text), o, others));
+        EXPECT_EQ(o.Interval, 3);
+        EXPECT_EQ(o.Flash, 5);
+        ASSERT_EQ(others.size(), 1u);
+        // Written back after Interval, as the text form writes it.
+        const std::string written = BinaryToText(WriteBinaryForm(o, others));
+        EXPECT_NE(written.find(std::string("  Interval = 3\r\n  ") + entry + "\r\n  Flash = 5\r\n"),
+                  std::string::npos)
+            << written;
+        // The same bytes, whichever form carried them.
+        TOptions fromFile = Fresh(false);
+        TOtherEntries again;
+        ApplyBinaryForm(WriteBinaryForm(o, others), fromFile, again);
+        ASSERT_EQ(again.size(), 1u);
+        EXPECT_EQ(Hex(again[0].bytes), Hex(others[0].bytes));
+    }
+    // Before every setting, inside the font, after the last: each keeps its
+    // place among the record's entries, one beside the absent pitch too.
+    const std::string placed = "object TOptions\r\n"
+                               "  First = 1\r\n"
+                               "  UseRegistry = True\r\n"
+                               "  BannerFont.Charset = DEFAULT_CHARSET\r\n"
+                               "  BannerFont.Color = clWindowText\r\n"
+                               "  BannerFont.Height = -11\r\n"
+                               "  BannerFont.Name = 'MS Sans Serif'\r\n"
+                               "  AfterName = 1\r\n"
+                               "  BannerFont.Style = []\r\n"
+                               "  Interval = 4\r\n"
+                               "  Flash = 20\r\n"
+                               "  Method = 0\r\n"
+                               "  Select = 0\r\n"
+                               "  Opacity = 150\r\n"
+                               "  Position = 0\r\n"
+                               "  Last = 1\r\n"
+                               "  Last = 2\r\n"
+                               "end\r\n";
+    TOptions o = Fresh();
+    TOtherEntries others;
+    ApplyBinaryForm(TextToBinary(placed), o, others);
+    EXPECT_EQ(others.size(), 4u);
+    EXPECT_EQ(BinaryToText(WriteBinaryForm(Fresh(), others)), placed);
+}
+
+// An entry that names no setting is still read as the form lays it out: a
+// value cut short, of no known tag or nested past all measure stops the read
+// there, as any fault does.
+TEST_F(FormsTest, AnEntryOfNoSettingThatIsCutOrMalformedStopsTheRead) {
+    const std::string head =
+        std::string("TPF0\x08TOptions\x00", 14) + "\x08Interval\x02\x03\x03" + "Foo";
+    std::string deep = head;
+    for (int i = 0; i < 300; ++i)
+        deep += '\x01';
+    const std::string broken[] = {
+        head + std::string("\x0A\xFF\xFF\xFF\xFF", 5), // bytes past the end
+        head + std::string("\x12\xFF\xFF\xFF\x7F", 5), // wide text past the end
+        head + std::string("\x15", 1),                 // no such tag
+        head + std::string("\x0E\x07\x01x", 4),        // an item without its list
+        head + std::string("\x01\x02\x01", 3),         // a list cut short
+        head + std::string("\x0B\x01", 2),             // a set cut short
+        head + std::string("\x05\x00\x00\x00", 4),     // a real cut short
+        deep,                                          // nested too deeply
+    };
+    for (const std::string& bytes : broken) {
+        TOptions o = Fresh();
+        EXPECT_THROW(ApplyBinaryForm(bytes + std::string("\x05"
+                                                         "Flash\x02\x05\x00\x00",
+                                                         10),
+                                     o),
+                     EReadError)
+            << Hex(bytes);
+        EXPECT_EQ(o.Interval, 3);
+        EXPECT_EQ(o.Flash, 20) << "nothing after the fault";
+        EXPECT_THROW(BinaryToText(bytes), EReadError) << Hex(bytes);
     }
 }
 

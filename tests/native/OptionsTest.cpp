@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -286,6 +288,110 @@ TEST(OptionsTest, ASaveAppliesOnlyThisRunsChangesToWhatTheStoreHoldsNow) {
             EXPECT_NO_THROW(run->Save()) << what;
             EXPECT_EQ(store.writes - stored, c.throws ? 1 : 0) << what;
             EXPECT_TRUE(run->LastFailure().empty()) << what;
+        }
+}
+
+// A later version's store (or one edited by hand) holds properties this
+// version does not know: each is passed over with its value and everything
+// else is read; a run that changed nothing leaves the store as it was, and a
+// save keeps those properties where they stood, byte for byte around the
+// setting it changed.
+TEST(OptionsTest, PropertiesALaterVersionStoredAreReadPastAndKeptInPlace) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe", file = L"C:\\T\\Config.cfg";
+    const std::string value = "\\Software\\Kelvara\\Tavimor|Options";
+    // Unknown before Interval and after the last setting, inside the font,
+    // and of every kind of value the forms hold.
+    auto later = [](bool useRegistry, int flash) {
+        std::string text = DefaultTextWith({{"UseRegistry", useRegistry ? "True" : "False"},
+                                            {"Interval", "9"},
+                                            {"Flash", std::to_string(flash)},
+                                            {"Opacity", "200"}});
+        auto insert = [&](const char* before, const char* lines) {
+            text.insert(text.find(before), lines);
+        };
+        insert("  Interval", "  ShowWhen = 3\r\n");
+        insert("  BannerFont.Height", "  BannerFont.Quality = ClearType\r\n");
+        insert("end\r\n", "  Later.Parts = [a, b]\r\n"
+                          "  Later.Name = 'P'#237'smo'\r\n"
+                          "  Later.Ratio = 1.5\r\n"
+                          "  Later.List = (1 'a' (x))\r\n"
+                          "  Later.Data = {0AFF}\r\n"
+                          "  Later.Items = <item a = 1 end item [2] b = (2) end>\r\n"
+                          "  Later.Big = 4294967296\r\n"
+                          "  Later.None = nil\r\n");
+        return text;
+    };
+    for (const bool useRegistry : {true, false}) {
+        SCOPED_TRACE(useRegistry ? "registry" : "file");
+        auto stored = [&](int flash) {
+            const std::string text = later(useRegistry, flash);
+            return useRegistry ? text : BuildConfigFile(TextToBinary(text));
+        };
+        TMemoryOptionsStore store;
+        std::string& held = useRegistry ? store.values[value] : store.files[file];
+        held = stored(20);
+        TOptions o(exe, store);
+        o.Load();
+        EXPECT_EQ(o.Interval, 9);
+        EXPECT_EQ(o.Opacity, 200);
+        EXPECT_EQ(o.BannerFont().Height, -11) << "read past the font's unknown attribute";
+        EXPECT_EQ(o.UseRegistry, useRegistry);
+        o.Save();
+        EXPECT_EQ(store.writes, 0) << "a run that changed nothing writes nothing";
+        o.Flash = 70;
+        o.Save();
+        EXPECT_EQ(store.writes, 1);
+        EXPECT_EQ(held, stored(70)) << "only the changed setting differs";
+    }
+}
+
+// Two copies save at the same moment, each a setting of its own: the second
+// reads the store while the first sits between its read and its write. With
+// the store held for the whole read and write, the second waits and lays its
+// change over the first's; without a hold the first's write takes the
+// second's change back.
+TEST(OptionsTest, TwoSavesAtOnceKeepBothChangesOnlyWhileTheStoreIsHeld) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe";
+    for (const bool useRegistry : {true, false})
+        for (const bool held : {true, false}) {
+            SCOPED_TRACE(std::string(useRegistry ? "registry" : "file") +
+                         (held ? ", held" : ", without a hold"));
+            TMemoryOptionsStore store;
+            store.holdsNothing = !held;
+            auto copy = [&] {
+                auto o = std::make_unique<TOptions>(exe, store);
+                o->UseRegistry = useRegistry;
+                o->Save(); // the store, sound
+                o->Load();
+                return o;
+            };
+            auto first = copy();
+            auto second = copy();
+            first->Interval = 30;
+            second->Flash = 500;
+            std::atomic<bool> secondStarted{false}, secondDone{false};
+            std::thread other;
+            store.afterRead = [&] {
+                if (secondStarted.exchange(true))
+                    return; // the second's own read
+                // Between the first's read and its write, the second saves;
+                // on once it waits for the store or has written.
+                other = std::thread([&] {
+                    second->Save();
+                    secondDone = true;
+                });
+                while (store.waitedForHold == 0 && !secondDone)
+                    std::this_thread::yield();
+            };
+            first->Save();
+            other.join();
+            store.afterRead = nullptr;
+            EXPECT_EQ(store.waitedForHold > 0, held) << "the second waited for the first";
+            TOptions after(exe, store);
+            after.UseRegistry = useRegistry;
+            after.Load();
+            EXPECT_EQ(after.Interval, 30) << "the first copy's change";
+            EXPECT_EQ(after.Flash == 500, held) << "the second copy's change, lost unheld";
         }
 }
 

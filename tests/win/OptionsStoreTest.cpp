@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -111,6 +112,12 @@ public:
         system_.WriteFileBytes(path, bytes);
     }
     void RemoveFile(const std::wstring& path) override { system_.RemoveFile(path); }
+    std::unique_ptr<TStoreHold> HoldRegistryKey(const std::string&) override {
+        return system_.HoldRegistryKey(kTestKey);
+    }
+    std::unique_ptr<TStoreHold> HoldFile(const std::wstring& path) override {
+        return system_.HoldFile(path);
+    }
 
 private:
     TSystemOptionsStore system_;
@@ -295,3 +302,51 @@ TEST_F(OptionsStoreTest, TheFileIsReplacedWholeOrLeftAsItWas) {
 }
 
 } // namespace
+
+namespace {
+// Whether a save of another thread (as of another copy) stores its change
+// while this one holds the file: the other's wait is bounded, and a save
+// that cannot hold the store is told, naming it, with its change kept.
+std::string SaveBeside(TOptionsStore& store, const std::wstring& exe) {
+    std::string told;
+    std::thread other([&] {
+        TOptions o(exe, store);
+        o.Load();
+        o.Flash = 500;
+        try {
+            o.Save();
+        } catch (const ESettingsNotStored& e) {
+            told = e.what();
+        }
+    });
+    other.join();
+    return told;
+}
+} // namespace
+
+// Config.cfg is held by its folder's identity and its name, whatever path
+// spells them, and not by the file's own identity: every save puts a new
+// file in its place. Another folder's file is another store.
+TEST_F(OptionsStoreTest, AConfigFileIsHeldByItsFolderWhateverPathReachesIt) {
+    TempFolder folder;
+    const std::wstring config = folder.Path(L"Config.cfg"), elsewhere = folder.Path(L"Other");
+    WriteBytes(config, kDefaultFile);
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    WriteBytes(elsewhere + L"\\Config.cfg", kDefaultFile);
+    std::wstring otherSpelling = folder.Path(L".\\CONFIG.cfg");
+    CharLowerBuffW(otherSpelling.data(), static_cast<DWORD>(otherSpelling.size()));
+    {
+        const auto hold = store.HoldFile(otherSpelling);
+        store.WriteFileBytes(config, kDefaultFile); // a new file in its place
+        EXPECT_EQ(SaveBeside(store, elsewhere + L"\\Tavimor.exe"), "") << "another store";
+        const std::string told = SaveBeside(store, folder.Path(L"Tavimor.exe"));
+        EXPECT_NE(told.find(WideToWtf8(config)), std::string::npos) << told;
+        EXPECT_NE(told.find(SystemErrorText(ERROR_TIMEOUT)), std::string::npos) << told;
+        EXPECT_EQ(store.ReadFileBytes(config), kDefaultFile) << "not written while held";
+    }
+    EXPECT_EQ(SaveBeside(store, folder.Path(L"Tavimor.exe")), "") << "let go";
+    TOptions after(folder.Path(L"Tavimor.exe"), store);
+    after.Load();
+    EXPECT_EQ(after.Flash, 500);
+    DeleteFileW((elsewhere + L"\\Config.cfg").c_str());
+}
