@@ -111,9 +111,13 @@ void TOptions::SaveChanges() {
         unreadable_ = false;
         readFromRegistry_ = UseRegistry;
     }
+    // What this save stores. A write that waits for a held file lets the
+    // windows answer, and a setting the user changes meanwhile is not in
+    // these bytes: it stays this run's change for the next save.
+    const TSettingsRecord saving = *this;
     bool changed = false;
     for (const TSettingRow& row : kSettingRows)
-        changed = changed || allChanged_ || !SameSetting(*this, known_, row);
+        changed = changed || allChanged_ || !SameSetting(saving, known_, row);
 
     // From the read to the write no other copy's save comes between: else
     // the later write would take back what the other stored meanwhile.
@@ -144,17 +148,17 @@ void TOptions::SaveChanges() {
         // What another copy stored meanwhile stays, and so do the entries of
         // settings this version does not have; this run's changes go over it.
         for (const TSettingRow& row : kSettingRows)
-            if (allChanged_ || !SameSetting(*this, known_, row))
-                CopySetting(*this, now, row);
+            if (allChanged_ || !SameSetting(saving, known_, row))
+                CopySetting(saving, now, row);
         bytes = Bytes(now, others);
         if (bytes == held) {
-            known_ = *this;
+            known_ = saving;
             allChanged_ = false;
             return;
         }
     } else {
         // Missing or damaged now: the whole record repairs it.
-        bytes = Bytes(*this);
+        bytes = Bytes(saving);
     }
     if (UseRegistry) {
         if (!store_.WriteRegistryText(RegistryKey, RegistryValue, bytes))
@@ -163,7 +167,7 @@ void TOptions::SaveChanges() {
         store_.WriteFileBytes(ConfigFile, bytes);
     }
     unreadable_ = false;
-    known_ = *this;
+    known_ = saving;
     allChanged_ = false;
 }
 

@@ -27,6 +27,7 @@ public:
     bool holdsNothing = false;
     std::atomic<int> waitedForHold{0}; // holds that found the store held
     std::function<void()> afterRead;   // runs after every read of either store
+    std::function<void()> duringWrite; // runs inside every write, before it lands
 
     std::unique_ptr<TStoreHold> HoldRegistryKey(const std::string&) override { return Hold(); }
     std::unique_ptr<TStoreHold> HoldFile(const std::wstring&) override { return Hold(); }
@@ -47,6 +48,8 @@ public:
         keys.insert(key);
         if (refuseValue)
             throw Exception("Failed to set data for '" + value + "'");
+        if (duringWrite)
+            duringWrite();
         values[key + "|" + value] = text;
         ++writes;
         return true;
@@ -69,6 +72,8 @@ public:
     void WriteFileBytes(const std::wstring& path, std::string_view bytes) override {
         if (refuseFile)
             throw Exception("Cannot create file");
+        if (duringWrite)
+            duringWrite();
         files[path] = std::string(bytes);
         ++writes;
     }

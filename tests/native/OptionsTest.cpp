@@ -291,6 +291,39 @@ TEST(OptionsTest, ASaveAppliesOnlyThisRunsChangesToWhatTheStoreHoldsNow) {
         }
 }
 
+// A write that waits for a held file lets the windows answer, and the user
+// may change a setting meanwhile: that change is not in the bytes being
+// written, so it stays this run's change and the next save stores it.
+TEST(OptionsTest, ASettingChangedWhileItsSaveWritesIsStoredByTheNext) {
+    const std::wstring exe = L"C:\\T\\Tavimor.exe";
+    for (const bool useRegistry : {true, false}) {
+        SCOPED_TRACE(useRegistry ? "registry" : "file");
+        TMemoryOptionsStore store;
+        TOptions run(exe, store);
+        run.UseRegistry = useRegistry;
+        run.Load();
+        run.Interval = 9;
+        store.duringWrite = [&] {
+            store.duringWrite = nullptr;
+            run.Opacity = 200;
+        };
+        run.Save();
+        TOptions written(exe, store);
+        written.UseRegistry = useRegistry;
+        written.Load();
+        EXPECT_EQ(written.Interval, 9);
+        EXPECT_EQ(written.Opacity, 150) << "the bytes the write began with";
+        const int before = store.writes;
+        run.Save();
+        EXPECT_EQ(store.writes - before, 1) << "the change made during the write is still to store";
+        TOptions after(exe, store);
+        after.UseRegistry = useRegistry;
+        after.Load();
+        EXPECT_EQ(after.Interval, 9);
+        EXPECT_EQ(after.Opacity, 200);
+    }
+}
+
 // A later version's store (or one edited by hand) holds properties this
 // version does not know: each is passed over with its value and everything
 // else is read; a run that changed nothing leaves the store as it was, and a
