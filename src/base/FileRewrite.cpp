@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -171,20 +170,15 @@ const std::wstring& JournalFolder() {
     return folder;
 }
 
-struct TDropped {
-    std::mutex lock;
-    std::vector<std::wstring> paths;
-};
-
-TDropped& Dropped() {
-    static TDropped dropped;
-    return dropped;
+// The files whose journal was dropped, each told once at its next reading.
+// The file layer runs on the window thread alone, so nothing guards it.
+std::vector<std::wstring>& Dropped() {
+    static std::vector<std::wstring> paths;
+    return paths;
 }
 
 void NoteDropped(const std::wstring& path) {
-    TDropped& dropped = Dropped();
-    const std::lock_guard<std::mutex> hold(dropped.lock);
-    dropped.paths.push_back(path);
+    Dropped().push_back(path);
 }
 
 // The journal of one rewrite, kept open without sharing while the rewrite
@@ -340,14 +334,13 @@ unsigned RecoverInterruptedRewrites() noexcept {
 }
 
 bool TakeDroppedRewrite(const std::wstring& path) {
-    TDropped& dropped = Dropped();
-    const std::lock_guard<std::mutex> hold(dropped.lock);
-    const auto at =
-        std::find_if(dropped.paths.begin(), dropped.paths.end(),
-                     [&](const std::wstring& p) { return files::EqualIgnoringCase(p, path); });
-    if (at == dropped.paths.end())
+    std::vector<std::wstring>& dropped = Dropped();
+    const auto at = std::find_if(dropped.begin(), dropped.end(), [&](const std::wstring& p) {
+        return files::EqualIgnoringCase(p, path);
+    });
+    if (at == dropped.end())
         return false;
-    dropped.paths.erase(at);
+    dropped.erase(at);
     return true;
 }
 

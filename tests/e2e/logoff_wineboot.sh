@@ -29,6 +29,8 @@ fmMain.FormDestroy
 TfmMain destroyed
 AppVersion released
 Options released"
-tail_events=$(sed -n '/^session ending$/,$p' events.txt | grep -v '^process ending$')
+# The settings' save reads its store before it writes: a mark of the read,
+# not a step of the shutdown.
+tail_events=$(sed -n '/^session ending$/,$p' events.txt | grep -v -e '^process ending$' -e '^settings read$')
 [ "$tail_events" = "$expected" ] || { echo "shutdown events differ from:"; echo "$expected"; fail=1; }
 exit $fail
