@@ -123,18 +123,22 @@ std::wstring FileIdText(const FileId& id) {
 }
 
 std::wstring FileIdentityText(const std::wstring& path) {
-    const UniqueHandle file(CreateFileW(path.c_str(), 0,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, 0, nullptr));
+    // Backup semantics open a folder as well as a file; no access is asked.
+    const UniqueHandle file(
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file.get() != INVALID_HANDLE_VALUE)
         if (const FileId id = FileIdOf(file.get()); id.Known())
             return FileIdText(id);
-    std::wstring name = path;
-    CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    for (wchar_t& c : name)
+    return ObjectNameText(path);
+}
+
+std::wstring ObjectNameText(std::wstring text) {
+    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
+    for (wchar_t& c : text)
         if (c == L'\\')
-            c = L'/'; // an object name takes no "\" past its namespace
-    return name;
+            c = L'/';
+    return text;
 }
 
 } // namespace base

@@ -61,9 +61,13 @@ FileId FileIdOf(HANDLE file);
 // A known identity as text that fits a file's or a kernel object's name:
 // "<volume serial>-<file index>" in hexadecimal digits.
 std::wstring FileIdText(const FileId& id);
-// The identity text of the file at the path, or the path in capitals where
-// the file cannot be opened or gives no identity.
+// The identity text of the file or folder at the path, or the path as an
+// object name where it cannot be opened or gives no identity.
 std::wstring FileIdentityText(const std::wstring& path);
+// A text as part of a kernel object's name, one for every spelling Windows
+// takes for the same file or key: in capitals, with "/" for "\", which a
+// name may not hold past its namespace.
+std::wstring ObjectNameText(std::wstring text);
 
 struct HandleCloser {
     void operator()(HANDLE h) const noexcept {

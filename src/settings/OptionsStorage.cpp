@@ -74,32 +74,6 @@ DWORD HoldWaitMs() {
 
 // A kernel object's name: capitals, since the paths it stands for are known
 // without regard to case, and no "\" after its namespace.
-std::wstring NamePart(std::wstring text) {
-    CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-    for (wchar_t& c : text)
-        if (c == L'\\')
-            c = L'/';
-    return text;
-}
-
-// The folder as the file system knows it, whatever path reaches it (a mapped
-// drive, "subst", a junction). Config.cfg itself will not do: every save
-// puts a new file in its place, with a new identity.
-std::wstring FolderIdentity(const std::wstring& folder) {
-    const base::UniqueHandle opened(
-        CreateFileW(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (opened.get() != INVALID_HANDLE_VALUE)
-        if (const base::FileId id = base::FileIdOf(opened.get()); id.Known()) {
-            wchar_t text[64];
-            wsprintfW(text, L"%08lX-%08lX%08lX", static_cast<unsigned long>(id.volume),
-                      static_cast<unsigned long>(id.index >> 32),
-                      static_cast<unsigned long>(id.index & 0xFFFFFFFFu));
-            return text;
-        }
-    return base::FileIdentityText(folder); // its path, where it gives no identity
-}
-
 // One store's named lock, held from the making to the end. The namespace is
 // the session's: two copies of one user in one session share the store.
 class TNamedHold final : public TStoreHold {
@@ -185,10 +159,13 @@ void TSystemOptionsStore::RemoveFile(const std::wstring& path) {
 }
 
 std::unique_ptr<TStoreHold> TSystemOptionsStore::HoldRegistryKey(const std::string& key) {
-    return std::make_unique<TNamedHold>(L"HKCU" + NamePart(base::AnsiToWide(key)));
+    return std::make_unique<TNamedHold>(L"HKCU" + base::ObjectNameText(base::AnsiToWide(key)));
 }
 
+// The file's folder as the file system knows it, whatever path reaches it
+// (a mapped drive, "subst", a junction), and the file's name: Config.cfg's
+// own identity will not do, since every save puts a new file in its place.
 std::unique_ptr<TStoreHold> TSystemOptionsStore::HoldFile(const std::wstring& path) {
-    return std::make_unique<TNamedHold>(FolderIdentity(ExtractFilePath(path)) + L"/" +
-                                        NamePart(ExtractFileName(path)));
+    return std::make_unique<TNamedHold>(base::FileIdentityText(ExtractFilePath(path)) + L"/" +
+                                        base::ObjectNameText(ExtractFileName(path)));
 }
