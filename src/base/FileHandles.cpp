@@ -15,10 +15,6 @@ bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b) {
                                 static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
-std::wstring Joined(const std::wstring& folder, const std::wstring& name) {
-    return folder.empty() || folder.back() == L'\\' ? folder + name : folder + L'\\' + name;
-}
-
 bool ReadAll(HANDLE file, std::string& bytes, DWORD& error) {
     const LARGE_INTEGER start{};
     LARGE_INTEGER size{};

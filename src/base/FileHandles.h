@@ -22,9 +22,6 @@ bool CloseChecked(base::UniqueHandle& file);
 // Two names equal as the file system takes them: letter case ignored.
 bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b);
 
-// The folder and a name in it.
-std::wstring Joined(const std::wstring& folder, const std::wstring& name);
-
 // The bytes the file holds, read from its start straight into their string;
 // where no size is known (a device, say), chunks until the end. False with
 // the system's error when a read fails.

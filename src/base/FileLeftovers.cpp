@@ -1,13 +1,13 @@
 #include "base/FileLeftovers.h"
 
 #include "base/FileHandles.h"
+#include "base/Paths.h"
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
 using files::EqualIgnoringCase;
-using files::Joined;
 
 unsigned long long ProcessStartTime() noexcept {
     FILETIME created{}, exited{}, kernel{}, user{};
@@ -82,7 +82,7 @@ unsigned RemoveLeftoverTemporaries(const std::wstring& folder, const std::wstrin
         WIN32_FIND_DATAW found;
         {
             const base::UniqueFind search(
-                FindFirstFileW(Joined(folder, targets + L".*-*.tmp").c_str(), &found));
+                FindFirstFileW(JoinPath(folder, targets + L".*-*.tmp").c_str(), &found));
             if (search.get() == INVALID_HANDLE_VALUE)
                 return 0;
             do {
@@ -93,7 +93,7 @@ unsigned RemoveLeftoverTemporaries(const std::wstring& folder, const std::wstrin
                     (static_cast<unsigned long long>(found.ftCreationTime.dwHighDateTime) << 32) |
                     found.ftCreationTime.dwLowDateTime;
                 if (pid != 0 && created < startTime)
-                    leftovers.push_back({Joined(folder, found.cFileName), pid, created});
+                    leftovers.push_back({JoinPath(folder, found.cFileName), pid, created});
             } while (FindNextFileW(search.get(), &found));
         }
         unsigned removed = 0;

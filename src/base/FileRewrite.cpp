@@ -14,7 +14,6 @@
 
 namespace {
 
-using files::Joined;
 using files::Opened;
 using files::WriteAll;
 
@@ -151,7 +150,7 @@ bool LeftByTheRewrite(std::string_view file, std::string_view old, std::string_v
 std::wstring JournalPath(const std::wstring& folder, const std::wstring& target,
                          const base::FileId& id) {
     if (id.Known())
-        return Joined(folder, base::FileIdText(id) + kJournalExtension);
+        return JoinPath(folder, base::FileIdText(id) + kJournalExtension);
     // No identity from this file system: the path, its letter case ignored.
     std::wstring upper = target;
     CharUpperBuffW(upper.data(), static_cast<DWORD>(upper.size()));
@@ -161,7 +160,7 @@ std::wstring JournalPath(const std::wstring& folder, const std::wstring& target,
     wchar_t name[32];
     wsprintfW(name, L"path-%08X%08X", static_cast<unsigned>(hash.Value() >> 32),
               static_cast<unsigned>(hash.Value()));
-    return Joined(folder, std::wstring(name) + kJournalExtension);
+    return JoinPath(folder, std::wstring(name) + kJournalExtension);
 }
 
 // The journal folder, asked of the system once: every read looks there.
@@ -302,7 +301,7 @@ std::wstring RewriteJournalFolder() {
     wchar_t local[MAX_PATH] = L"";
     if (FAILED(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, local)))
         return {};
-    return Joined(Joined(local, L"Tavimor"), L"Rewrites");
+    return JoinPath(JoinPath(local, L"Tavimor"), L"Rewrites");
 }
 
 unsigned RecoverInterruptedRewrites() noexcept {
@@ -314,12 +313,12 @@ unsigned RecoverInterruptedRewrites() noexcept {
         WIN32_FIND_DATAW found;
         {
             const base::UniqueFind search(FindFirstFileW(
-                Joined(folder, std::wstring(L"*") + kJournalExtension).c_str(), &found));
+                JoinPath(folder, std::wstring(L"*") + kJournalExtension).c_str(), &found));
             if (search.get() == INVALID_HANDLE_VALUE)
                 return 0;
             do {
                 if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    journals.push_back(Joined(folder, found.cFileName));
+                    journals.push_back(JoinPath(folder, found.cFileName));
             } while (FindNextFileW(search.get(), &found));
         }
         unsigned finished = 0;

@@ -35,3 +35,13 @@ inline std::wstring ExtractFilePath(const std::wstring& path) {
 inline std::wstring ExtractFileName(const std::wstring& path) {
     return ExtractFileName(std::wstring_view(path));
 }
+
+// The name in the folder: "\\" between them unless the folder ends at one
+// already or is a bare drive ("C:" holds "C:name").
+inline std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.empty())
+        return name;
+    if (folder.back() == L'\\' || (folder.size() == 2 && folder[1] == L':'))
+        return folder + name;
+    return folder + L"\\" + name;
+}

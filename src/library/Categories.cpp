@@ -136,14 +136,6 @@ std::wstring ExeFolderOf(std::wstring path) {
     return path;
 }
 
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
-    if (folder.empty())
-        return name;
-    if (folder.back() == L'\\' || (folder.size() == 2 && folder[1] == L':'))
-        return folder + name;
-    return folder + L"\\" + name;
-}
-
 bool StartsWith(std::string_view prefix, std::string_view text) {
     return text.size() >= prefix.size() && text.substr(0, prefix.size()) == prefix;
 }

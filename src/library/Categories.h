@@ -1,6 +1,7 @@
 #pragma once
 // The category file format and the path rules of the affirmation library.
 
+#include "base/Paths.h"
 #include "base/TextEncoding.h"
 #include "library/Hashes.h"
 
@@ -143,7 +144,6 @@ std::string CategoryFileBytes(bool checked, const TEntryList& list);
 // Folder of a path up to its last "\" (characters dropped from the end until
 // the last is "\" or two or fewer are left).
 std::wstring ExeFolderOf(std::wstring path);
-std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 bool StartsWith(std::string_view prefix, std::string_view text);
 // From the last "." that stands after the last "\" or ":"; "" when none.
 std::wstring ExtractFileExt(std::wstring_view path);
