@@ -340,6 +340,9 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         cores.panel->StartInNotificationArea();
     else
         app.ShowMainForm(showCommand);
+    // Every start, at sign-in, after an upgrade or as the user's, finds the
+    // show as it was when the program last ended.
+    cores.panel->TakeUpLeftShow();
     TAVIMOR_TEST_EVENT(events::kRunning);
     app.Run();
     TAVIMOR_TEST_EVENT(events::kRunLoopEnded);

@@ -58,6 +58,8 @@ inline constexpr char kHotKey[] = "hot key ";
 // it was raised or repainted. "first frame " gives the text painted before
 // the banner was seen.
 inline constexpr char kShowStarted[] = "show started";
+// A show that was on when the program last ended, going on at this start.
+inline constexpr char kShowTakenUp[] = "show taken up";
 inline constexpr char kShown[] = "shown ";
 inline constexpr char kHidden[] = "hidden ";
 inline constexpr char kFirstFrame[] = "first frame ";

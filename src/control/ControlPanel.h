@@ -87,8 +87,14 @@ public:
     // The wait after the last change is over.
     void SaveDue();
 
+    // Start and Stop note in the settings whether the show is on.
     void Start();
     void Stop();
+    // At every start, once the window is up or the icon is in place: a show
+    // that was on when the program last ended goes on, without taking the
+    // focus or hiding the window. With nothing to show it stays off and no
+    // box asks the user, who may not be there.
+    void TakeUpLeftShow();
     void ChooseList() { chooser_.Execute(); }
     void PlaceBanner() { banner_.BeginPlacement(); }
     bool Showing() const { return showing_; }
@@ -99,6 +105,8 @@ private:
     void Store(const TSettingRow& row, std::int32_t value);
     void UserChanged();
     void ShowTrayNote();
+    void RunShow(const TAffirmationList& list);
+    void NoteRunning(bool running);
 
     IControlPanelView& view_;
     TOptions& options_;

@@ -176,6 +176,76 @@ TEST_F(ControlPanelTest, StartNeedsAChosenTextAndStopReturnsToIdle) {
     EXPECT_EQ(banner.calls, (std::vector<std::string>{"start", "stop"}));
 }
 
+// Whether the show is on is stored with the settings: Start sets it and Stop
+// clears it, each saved after the wait. The next run takes up a show left on,
+// without hiding the window or taking anything from the user, and leaves a
+// show stopped stopped.
+TEST_F(ControlPanelTest, TheShowLeftOnIsTakenUpByTheNextRunAndAStoppedOneStaysOff) {
+    list.texts = {"A"};
+    panel.Activated();
+    panel.Start();
+    EXPECT_TRUE(options.Running);
+    EXPECT_EQ(view.waiting, 250u) << "saved a moment later";
+    panel.SaveDue();
+
+    struct Case {
+        const char* what;
+        bool quiet;
+        bool stopFirst;
+        bool texts;
+        bool resumed;
+    } cases[] = {
+        {"a plain start", false, false, true, true},
+        {"a start at sign-in", true, false, true, true},
+        {"stopped before the end", false, true, true, false},
+        {"nothing to show now", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryOptionsStore s;
+        s.values = store.values;
+        s.keys = store.keys;
+        s.files = store.files;
+        if (c.stopFirst) {
+            TOptions first(L"C:\\T\\Tavimor.exe", s);
+            first.Load();
+            RecordingView v;
+            RecordingBanner b;
+            TControlPanel p(v, first, b, list, list, "1.2.3.4");
+            p.Activated();
+            p.Start();
+            p.Stop();
+            EXPECT_FALSE(first.Running);
+            p.SaveDue();
+        }
+        TOptions next(L"C:\\T\\Tavimor.exe", s);
+        next.Load();
+        FixedList texts;
+        if (c.texts)
+            texts.texts = {"A", "B"};
+        RecordingView v;
+        RecordingBanner b;
+        TControlPanel p(v, next, b, texts, texts, "1.2.3.4");
+        if (c.quiet)
+            p.StartInNotificationArea();
+        else
+            p.Activated();
+        const int writes = s.writes;
+        p.TakeUpLeftShow();
+        EXPECT_EQ(p.Showing(), c.resumed);
+        EXPECT_EQ(v.showing, c.resumed);
+        EXPECT_EQ(b.calls,
+                  c.resumed ? std::vector<std::string>{"start"} : std::vector<std::string>{});
+        EXPECT_EQ(b.texts, c.resumed ? 2u : 0u);
+        for (const std::string& call : v.calls)
+            EXPECT_TRUE(call != "hide" && call != "warning" && call != "forward") << call;
+        EXPECT_EQ(v.waiting, 0u) << "nothing changed that needs a save";
+        EXPECT_EQ(s.writes, writes);
+        p.TakeUpLeftShow();
+        EXPECT_EQ(b.calls.size(), c.resumed ? 1u : 0u) << "once";
+    }
+}
+
 // A store held while the program started is read again when the window first
 // comes into sight, and the controls show what it holds; only once.
 TEST_F(ControlPanelTest, AStoreHeldAtStartIsShownWhenTheWindowComesIntoSight) {
