@@ -155,6 +155,8 @@ void TControlPanel::Start() {
         view_.WarnNothingChosen();
         return;
     }
+    if (options_.PauseEnd != 0)
+        Pause(TPause{});
     RunShow(list);
     NoteRunning(true);
     view_.HideWindow();
@@ -167,7 +169,14 @@ void TControlPanel::Stop() {
     NoteRunning(false);
 }
 
-void TControlPanel::TakeUpLeftShow() {
+void TControlPanel::TakeUpLeftShow(TUtcMs now) {
+    const TPause pause = CurrentPause();
+    if (PauseHolds(pause, now)) {
+        banner_.SetPause(pause);
+    } else if (options_.PauseEnd != 0) {
+        options_.PauseEnd = 0;
+        UserChanged();
+    }
     if (!options_.Running || showing_)
         return;
     const TAffirmationList& list = library_.ActiveList();
@@ -175,6 +184,16 @@ void TControlPanel::TakeUpLeftShow() {
         return;
     TAVIMOR_TEST_EVENT(events::kShowTakenUp);
     RunShow(list);
+}
+
+void TControlPanel::Pause(const TPause& pause) {
+    TAVIMOR_TEST_EVENT((events::kPauseSet + std::to_string(StoredPause(pause))).c_str());
+    banner_.SetPause(pause);
+    const std::int32_t stored = StoredPause(pause);
+    if (options_.PauseEnd == stored)
+        return;
+    options_.PauseEnd = stored;
+    UserChanged();
 }
 
 void TControlPanel::RunShow(const TAffirmationList& list) {

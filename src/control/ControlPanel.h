@@ -94,7 +94,14 @@ public:
     // that was on when the program last ended goes on, without taking the
     // focus or hiding the window. With nothing to show it stays off and no
     // box asks the user, who may not be there.
-    void TakeUpLeftShow();
+    // A pause stored and not yet over goes to the banner first; one that
+    // ended while the program was not running leaves the store.
+    void TakeUpLeftShow(TUtcMs now);
+    // A pause asked for by the icon's menu or a script: the banner waits, and
+    // the store keeps it for a restart. Start ends it too.
+    void Pause(const TPause& pause);
+    void Resume() { Pause(TPause{}); }
+    TPause CurrentPause() const { return PauseFromStored(options_.PauseEnd); }
     void ChooseList() { chooser_.Execute(); }
     void PlaceBanner() { banner_.BeginPlacement(); }
     bool Showing() const { return showing_; }

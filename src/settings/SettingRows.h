@@ -41,7 +41,8 @@ constexpr std::int32_t kMaxFontPoints = 1638;
     X(Select, Integer, soSequential, soSequential, soRandom, 1, RadioGroup, Reset)                 \
     X(Opacity, Integer, 150, 0, 255, 1, Slider, Reset)                                             \
     X(Position, Integer, bpCursor, bpCursor, bpCustom, 1, RadioGroup, Kept)                        \
-    X(Running, Flag, 0, 0, 1, 1, None, Kept)
+    X(Running, Flag, 0, 0, 1, 1, None, Kept)                                                       \
+    X(PauseEnd, Integer, 0, INT32_MIN, INT32_MAX, 1, None, Kept)
 
 enum class TSetting {
 #define TAVIMOR_SETTING_ID(name, ...) name,
