@@ -17,6 +17,7 @@
 
 #include <commctrl.h>
 #include <memory>
+#include <optional>
 #include <shellapi.h>
 #include <string>
 
@@ -129,15 +130,9 @@ public:
     // waits a bounded time for its process to be gone. Its exit code (0: it
     // stored every tick and setting), or why it could not be ended.
     static DWORD EndTheFirst() {
-        constexpr ULONGLONG kWaitMs = 30000;
         const ULONGLONG deadline = GetTickCount64() + kWaitMs;
         DWORD pid = 0;
-        HWND window = FindTheFirst(pid);
-        // A copy that is starting holds its mutex before its window exists.
-        while (!window && GetTickCount64() < deadline) {
-            Sleep(50);
-            window = FindTheFirst(pid);
-        }
+        const HWND window = WaitForTheFirst(deadline, pid);
         if (!window)
             return ERROR_TIMEOUT;
         // Opened before it is asked, so its exit code is read from it and
@@ -157,7 +152,36 @@ public:
         return code;
     }
 
+    // "/pause" and "/resume": asks the copy that runs, through a message of
+    // its own that processes with fewer rights cannot send, and waits for its
+    // answer. 0 once it has done so, or why it could not.
+    static DWORD TellTheFirst(UINT message, WPARAM wp) {
+        const ULONGLONG deadline = GetTickCount64() + kWaitMs;
+        DWORD pid = 0;
+        const HWND window = WaitForTheFirst(deadline, pid);
+        if (!window)
+            return ERROR_TIMEOUT;
+        const ULONGLONG now = GetTickCount64();
+        const UINT left = now < deadline ? static_cast<UINT>(deadline - now) : 0;
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(window, message, wp, 0, SMTO_ABORTIFHUNG, left, &answer))
+            return GetLastError() ? GetLastError() : ERROR_TIMEOUT;
+        return static_cast<LRESULT>(answer) == kRequestDone ? ERROR_SUCCESS : ERROR_TIMEOUT;
+    }
+
 private:
+    static constexpr ULONGLONG kWaitMs = 30000;
+
+    // A copy that is starting holds its mutex before its window exists.
+    static HWND WaitForTheFirst(ULONGLONG deadline, DWORD& pid) {
+        HWND window = FindTheFirst(pid);
+        while (!window && GetTickCount64() < deadline) {
+            Sleep(50);
+            window = FindTheFirst(pid);
+        }
+        return window;
+    }
+
     static std::wstring ExecutableIdentity() { return base::FileIdentityText(base::ExeNameWide()); }
 
     // The control window of the other copy of this executable file.
@@ -204,6 +228,31 @@ private:
 // entry gives (into the notification area only: no window, no focus taken, no
 // box), and "/exit", which the installer gives before it replaces or removes
 // the program.
+// "/pause [MINUTES]": the minutes (0: until "/resume"), or none when the word
+// after the switch is not a whole number from 1 to a day's minutes.
+std::optional<std::int32_t> PauseMinutes() {
+    int count = 0;
+    LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::optional<std::int32_t> minutes = 0;
+    for (int i = 1; args && i < count; ++i) {
+        if (CompareStringOrdinal(args[i], -1, L"/pause", -1, TRUE) != CSTR_EQUAL || i + 1 >= count)
+            continue;
+        const std::wstring_view word = args[i + 1];
+        std::int32_t value = 0;
+        bool number = !word.empty() && word.size() <= 4;
+        for (const wchar_t c : word) {
+            number = number && c >= L'0' && c <= L'9';
+            value = value * 10 + (c - L'0');
+        }
+        minutes = number && value >= 1 && value <= kMaxPauseMinutes
+                      ? std::optional<std::int32_t>(value)
+                      : std::nullopt;
+        break;
+    }
+    LocalFree(args);
+    return minutes;
+}
+
 bool HasSwitch(const wchar_t* name) {
     int count = 0;
     LPWSTR* args = CommandLineToArgvW(GetCommandLineW(), &count);
@@ -222,6 +271,20 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     if (HasSwitch(L"/exit"))
         return static_cast<int>(instanceGuard.First() ? ERROR_NOT_FOUND
                                                       : TSingleInstance::EndTheFirst());
+    // A script's pause and its end never start a copy nor show a window.
+    if (HasSwitch(L"/pause")) {
+        const std::optional<std::int32_t> minutes = PauseMinutes();
+        if (!minutes)
+            return ERROR_INVALID_PARAMETER;
+        return static_cast<int>(instanceGuard.First()
+                                    ? ERROR_NOT_FOUND
+                                    : TSingleInstance::TellTheFirst(PauseRequestMessage(),
+                                                                    static_cast<WPARAM>(*minutes)));
+    }
+    if (HasSwitch(L"/resume"))
+        return static_cast<int>(instanceGuard.First()
+                                    ? ERROR_NOT_FOUND
+                                    : TSingleInstance::TellTheFirst(ResumeRequestMessage(), 0));
     if (!instanceGuard.First()) {
         TAVIMOR_TEST_EVENT(events::kAnotherCopyRuns);
         TSingleInstance::WakeTheFirst();
@@ -340,6 +403,9 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         cores.panel->StartInNotificationArea();
     else
         app.ShowMainForm(showCommand);
+    // Every start, at sign-in, after an upgrade or as the user's, finds the
+    // show as it was when the program last ended.
+    cores.panel->TakeUpLeftShow(base::SystemUtcMs());
     TAVIMOR_TEST_EVENT(events::kRunning);
     app.Run();
     TAVIMOR_TEST_EVENT(events::kRunLoopEnded);

@@ -528,6 +528,16 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_DISPLAYCHANGE:
         monitor_.reset();
         break; // the form keeps the window on a monitor
+    case WM_TIMECHANGE:
+        // The clock was set: a pause may have ended, or begun again.
+        ClockMoved();
+        break;
+    case WM_POWERBROADCAST:
+        // Back from sleep: a pause that ended while the machine slept ends
+        // now, not at the watch's next tick.
+        if (wp == PBT_APMRESUMEAUTOMATIC)
+            ClockMoved();
+        break;
     case WM_SETTINGCHANGE:
         // A taskbar moved or resized changes the work area placement keeps to.
         if (wp == SPI_SETWORKAREA)

@@ -32,6 +32,9 @@ public:
     void StopShow() override { Cycle().StopShow(); }
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity) override { Cycle().ApplyOpacity(opacity); }
+    void SetPause(const TPause& pause) override { Cycle().SetPause(pause); }
+    // The clock jumped (a resume from sleep, a change of the time).
+    void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.
     void ShowFont(const TFont& font) { ApplyFont(font); }
 
@@ -76,6 +79,7 @@ private:
     void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
     std::int32_t UserState() override;
+    TUtcMs UtcNow() override { return base::SystemUtcMs(); }
     void FlashEnded(const TFlashRecord& record) override;
 
     ui::TTimer& TimerOf(TCycleTimer timer);

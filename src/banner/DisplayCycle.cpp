@@ -300,8 +300,18 @@ void TDisplayCycle::DropFlash() {
 
 // ---------------------------------------------------------------- the pause
 
+void TDisplayCycle::SetPause(const TPause& pause) {
+    pause_ = pause;
+    AskAgain();
+}
+
+void TDisplayCycle::AskAgain() {
+    if (running_)
+        ShowMayGoOn();
+}
+
 bool TDisplayCycle::ShowMayGoOn() {
-    const bool pause = PausesShow(window_.UserState());
+    const bool pause = PausesShow(window_.UserState()) || PauseHolds(pause_, window_.UtcNow());
     if (pause && !paused_)
         Pause();
     else if (!pause && paused_)

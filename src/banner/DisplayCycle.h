@@ -112,6 +112,8 @@ public:
     virtual void StopShow() = 0;
     virtual void ApplyOpacity(std::int32_t opacity) = 0;
     virtual void BeginPlacement() = 0;
+    // The show waits while the pause holds; it is kept across a stop and a start.
+    virtual void SetPause(const TPause& pause) = 0;
 
 protected:
     ~IBannerControl() = default;
@@ -156,6 +158,8 @@ public:
     virtual void CancelWake() = 0;
     // The system's answer whether the user can be shown something (a TUserState).
     virtual std::int32_t UserState() = 0;
+    // The wall clock in UTC, which a pause ends by.
+    virtual TUtcMs UtcNow() = 0;
     // A flash has ended; the test build logs it.
     virtual void FlashEnded(const TFlashRecord& record) = 0;
 
@@ -174,6 +178,12 @@ public:
     void StopShow();
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity);
+    // A pause asked for (none: the show may go on); a running show hides or
+    // comes back at once.
+    void SetPause(const TPause& pause);
+    // The clock moved other than by its ticks (a sleep, a change of the
+    // time): whether the show may go on is asked now, not at the next watch.
+    void AskAgain();
     void TimerTick(TCycleTimer timer);
     // A precise wake, with the number of the arming it fired for. A wake
     // carries no time of its own and may arrive after its arming was
@@ -214,6 +224,7 @@ private:
     std::int32_t nextIndex_ = 0;
     bool running_ = false;
     bool paused_ = false; // nothing shows, the beat rests
+    TPause pause_;
     TFlashStage stage_ = TFlashStage::Dark;
     TFlashPlan plan_;
     TTicks shown_ = 0;

@@ -58,6 +58,11 @@ inline constexpr char kHotKey[] = "hot key ";
 // it was raised or repainted. "first frame " gives the text painted before
 // the banner was seen.
 inline constexpr char kShowStarted[] = "show started";
+// A show that was on when the program last ended, going on at this start.
+inline constexpr char kShowTakenUp[] = "show taken up";
+// A pause asked for, in its stored form: 0 none, -1 until resumed, else its
+// end in minutes since 1970 UTC.
+inline constexpr char kPauseSet[] = "pause ";
 inline constexpr char kShown[] = "shown ";
 inline constexpr char kHidden[] = "hidden ";
 inline constexpr char kFirstFrame[] = "first frame ";

@@ -141,4 +141,13 @@ std::wstring ObjectNameText(std::wstring text) {
     return text;
 }
 
+std::int64_t SystemUtcMs() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    // FILETIME counts 100 ns from 1601, 11644473600 seconds before 1970.
+    const auto ticks = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) | now.dwLowDateTime);
+    return ticks / 10000 - 11644473600000LL;
+}
+
 } // namespace base

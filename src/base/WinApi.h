@@ -23,6 +23,9 @@ std::wstring Utf8ToWide(std::string_view text);
 std::wstring AnsiToWide(std::string_view text);
 std::string WideToAnsi(std::wstring_view text);
 
+// The system's wall clock: milliseconds since 1970-01-01 00:00 UTC.
+std::int64_t SystemUtcMs();
+
 // The system's ANSI code page for the stored forms; start-up installs it.
 void InstallSystemCodePage();
 

@@ -155,10 +155,10 @@ void TControlPanel::Start() {
         view_.WarnNothingChosen();
         return;
     }
-    TAVIMOR_TEST_EVENT(events::kShowStarted);
-    banner_.StartShow(CycleSettingsOf(options_), list);
-    showing_ = true;
-    view_.ShowRunState(true);
+    if (options_.PauseEnd != 0)
+        Pause(TPause{});
+    RunShow(list);
+    NoteRunning(true);
     view_.HideWindow();
 }
 
@@ -166,4 +166,48 @@ void TControlPanel::Stop() {
     banner_.StopShow();
     showing_ = false;
     view_.ShowRunState(false);
+    NoteRunning(false);
+}
+
+void TControlPanel::TakeUpLeftShow(TUtcMs now) {
+    const TPause pause = CurrentPause();
+    if (PauseHolds(pause, now)) {
+        banner_.SetPause(pause);
+    } else if (options_.PauseEnd != 0) {
+        options_.PauseEnd = 0;
+        UserChanged();
+    }
+    if (!options_.Running || showing_)
+        return;
+    const TAffirmationList& list = library_.ActiveList();
+    if (list.empty())
+        return;
+    TAVIMOR_TEST_EVENT(events::kShowTakenUp);
+    RunShow(list);
+}
+
+void TControlPanel::Pause(const TPause& pause) {
+    TAVIMOR_TEST_EVENT((events::kPauseSet + std::to_string(StoredPause(pause))).c_str());
+    banner_.SetPause(pause);
+    const std::int32_t stored = StoredPause(pause);
+    if (options_.PauseEnd == stored)
+        return;
+    options_.PauseEnd = stored;
+    UserChanged();
+}
+
+void TControlPanel::RunShow(const TAffirmationList& list) {
+    TAVIMOR_TEST_EVENT(events::kShowStarted);
+    banner_.StartShow(CycleSettingsOf(options_), list);
+    showing_ = true;
+    view_.ShowRunState(true);
+}
+
+// Stored a moment later with the other settings, and at the end: a sign-out,
+// an upgrade's restart or "/exit" then finds the show as the user left it.
+void TControlPanel::NoteRunning(bool running) {
+    if (options_.Running == running)
+        return;
+    options_.Running = running;
+    UserChanged();
 }

@@ -87,8 +87,21 @@ public:
     // The wait after the last change is over.
     void SaveDue();
 
+    // Start and Stop note in the settings whether the show is on.
     void Start();
     void Stop();
+    // At every start, once the window is up or the icon is in place: a show
+    // that was on when the program last ended goes on, without taking the
+    // focus or hiding the window. With nothing to show it stays off and no
+    // box asks the user, who may not be there.
+    // A pause stored and not yet over goes to the banner first; one that
+    // ended while the program was not running leaves the store.
+    void TakeUpLeftShow(TUtcMs now);
+    // A pause asked for by the icon's menu or a script: the banner waits, and
+    // the store keeps it for a restart. Start ends it too.
+    void Pause(const TPause& pause);
+    void Resume() { Pause(TPause{}); }
+    TPause CurrentPause() const { return PauseFromStored(options_.PauseEnd); }
     void ChooseList() { chooser_.Execute(); }
     void PlaceBanner() { banner_.BeginPlacement(); }
     bool Showing() const { return showing_; }
@@ -99,6 +112,8 @@ private:
     void Store(const TSettingRow& row, std::int32_t value);
     void UserChanged();
     void ShowTrayNote();
+    void RunShow(const TAffirmationList& list);
+    void NoteRunning(bool running);
 
     IControlPanelView& view_;
     TOptions& options_;

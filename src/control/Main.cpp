@@ -87,6 +87,16 @@ UINT EndRequestMessage() {
     return message;
 }
 
+UINT PauseRequestMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Tavimor.Pause");
+    return message;
+}
+
+UINT ResumeRequestMessage() {
+    static const UINT message = RegisterWindowMessageW(L"Tavimor.Resume");
+    return message;
+}
+
 TfmMain::TfmMain()
     : TForm(kFrame), TrayRetry(*this), TrayIcon(kTrayIconId, kTrayMessage, TrayRetry),
       saveTimer_(*this) {
@@ -405,6 +415,18 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ui::Application->EndQuietly();
         aExitExecute();
         return 0;
+    }
+    if (msg == PauseRequestMessage()) {
+        // A script's pause, as the icon's menu gives one.
+        if (wp > static_cast<WPARAM>(kMaxPauseMinutes))
+            return 0;
+        const auto minutes = static_cast<std::int32_t>(wp);
+        Panel().Pause(minutes > 0 ? PauseFor(base::SystemUtcMs(), minutes) : PauseUntilResumed());
+        return kRequestDone;
+    }
+    if (msg == ResumeRequestMessage()) {
+        Panel().Resume();
+        return kRequestDone;
     }
     switch (msg) {
     case kTrayMessage:

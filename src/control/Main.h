@@ -129,3 +129,11 @@ UINT ShowControlWindowMessage();
 // Asks a running copy to end and store everything ("/exit"); only from
 // processes with at least its rights.
 UINT EndRequestMessage();
+// Ask a running copy to pause the show for wParam minutes (0: until resumed)
+// and to go on with it ("/pause", "/resume"); only from processes with at
+// least its rights. The copy answers kRequestDone once it has done so.
+UINT PauseRequestMessage();
+UINT ResumeRequestMessage();
+inline constexpr LRESULT kRequestDone = 1;
+// The longest pause a script may ask for: a day.
+inline constexpr std::int32_t kMaxPauseMinutes = 24 * 60;

@@ -341,6 +341,10 @@ public:
 
     void Record(const TSettingsRecord& o) {
         for (const TSettingRow& row : kSettingRows) {
+            if (!WrittenAtDefault(row) && SettingValue(o, row) == row.defaultValue) {
+                Placed();
+                continue;
+            }
             switch (row.kind) {
             case TSettingKind::Flag:
                 w_.ShortString(row.name);

@@ -40,7 +40,9 @@ constexpr std::int32_t kMaxFontPoints = 1638;
     X(Method, Integer, dmFlash, dmFlash, dmPermanent, 1, RadioGroup, Reset)                        \
     X(Select, Integer, soSequential, soSequential, soRandom, 1, RadioGroup, Reset)                 \
     X(Opacity, Integer, 150, 0, 255, 1, Slider, Reset)                                             \
-    X(Position, Integer, bpCursor, bpCursor, bpCustom, 1, RadioGroup, Kept)
+    X(Position, Integer, bpCursor, bpCursor, bpCustom, 1, RadioGroup, Kept)                        \
+    X(Running, Flag, 0, 0, 1, 1, None, Kept)                                                       \
+    X(PauseEnd, Integer, 0, INT32_MIN, INT32_MAX, 1, None, Kept)
 
 enum class TSetting {
 #define TAVIMOR_SETTING_ID(name, ...) name,
@@ -107,6 +109,15 @@ inline constexpr std::array kSettingRows{TAVIMOR_SETTINGS(TAVIMOR_SETTING_ROW)};
 
 constexpr const TSettingRow& SettingRow(TSetting id) {
     return kSettingRows[static_cast<std::size_t>(id)];
+}
+
+// The settings up to Position make the stored record as it always was, each
+// written at every save. Those after it came later: each is written only when
+// it differs from its default, as the object forms leave out a property at
+// its default, so that a store that never chose one stays byte for byte what
+// it was.
+constexpr bool WrittenAtDefault(const TSettingRow& row) {
+    return row.id <= TSetting::Position;
 }
 
 // The setting's value as a whole number: a flag is 0 or 1; the font has none.

@@ -441,6 +441,41 @@ TEST(BannerTest, OddTextsAndOpacityDoNoHarm) {
 // before 10 version 2004 does, and the banner shows all the same), and a show
 // pauses while the user presents: the test build answers "presentation" to
 // the first three ticks' question.
+// A script pauses the running copy's show and takes it up again: the banner
+// goes at once and comes back at once, each switch answering once it is done;
+// a bad number is refused, and with no copy running nothing starts.
+TEST(BannerTest, AScriptsPauseHidesAPermanentBannerAndItsResumeBringsItBack) {
+    {
+        BannerRun run("  Method = 1\r\n  Interval = 1\r\n", "A\r\n");
+        ASSERT_TRUE(run.banner);
+        run.Send(kStart);
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kShown) >= 1 && Visible(run.banner); }));
+        const std::wstring exe = run.box.Path(L"Tavimor.exe");
+        const auto answer = [&](const wchar_t* arguments) {
+            return Program(exe, SW_SHOWNORMAL, arguments).WaitExit();
+        };
+        EXPECT_EQ(answer(L"/pause 30"), 0u);
+        EXPECT_FALSE(Visible(run.banner)) << "gone when the answer comes";
+        EXPECT_EQ(run.Count(events::kPauseSet), 1u);
+        const std::size_t shown = run.Count(events::kShown);
+        EXPECT_EQ(answer(L"/resume"), 0u);
+        EXPECT_TRUE(Visible(run.banner)) << "back when the answer comes";
+        EXPECT_GT(run.Count(events::kShown), shown);
+        for (const wchar_t* bad : {L"/pause 0", L"/pause abc", L"/pause 1441", L"/pause -5"})
+            EXPECT_EQ(answer(bad), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << bad;
+        EXPECT_EQ(run.Count(events::kPauseSet), 2u) << "a refused number never reaches the copy";
+        EXPECT_EQ(run.Count(events::kAnotherCopyRuns), 0u) << "no window was asked for";
+    }
+    Sandbox box;
+    const std::wstring exe = box.InstallProgram();
+    for (const wchar_t* arguments : {L"/pause", L"/pause 30", L"/resume"})
+        EXPECT_EQ(Program(exe, SW_SHOWNORMAL, arguments).WaitExit(),
+                  static_cast<DWORD>(ERROR_NOT_FOUND))
+            << arguments;
+    const std::vector<std::string> events = box.Lifecycle();
+    EXPECT_EQ(std::count(events.begin(), events.end(), events::kMainCreated), 0) << "no window";
+}
+
 TEST(BannerTest, PrivateAndQuietWhileTheUserPresents) {
     SettingsKeyGuard key;
     WriteSettingsValue(REG_SZ, Settings({{"Interval", "1"}}));

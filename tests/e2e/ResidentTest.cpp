@@ -222,6 +222,102 @@ TEST(ResidentTest, TheStartAtSignInIsQuiet) {
     EXPECT_EQ(program.WaitExit(), 0u);
 }
 
+// A show left on at a sign-out comes back at the next sign-in start without a
+// click, the focus left where it is; a show stopped before the end stays off.
+TEST(ResidentTest, TheSignInStartTakesUpAShowLeftOnAndLeavesAStoppedOneOff) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    const auto count = [&](const std::string& prefix) {
+        const auto events = box.Lifecycle();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    };
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        Press(run.Button(idStart));
+        ASSERT_TRUE(WaitFor([&] { return count(events::kShowStarted) == 1; }));
+        run.program.LogOff();
+        EXPECT_EQ(run.program.WaitExit(), 0u);
+    }
+    EXPECT_EQ(StoredEntry("Running"), "True");
+    {
+        UserWindow user;
+        Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+        ASSERT_TRUE(WaitFor([&] { return count(events::kShowTakenUp) == 1; })) << box.LastEvents();
+        const auto shown = count(events::kShown);
+        ASSERT_TRUE(WaitFor([&] { return count(events::kShown) > shown; })) << "the show runs";
+        program.Drain();
+        const HWND main = program.Find(L"TfmMain");
+        ASSERT_TRUE(main);
+        EXPECT_FALSE(Visible(main));
+        EXPECT_EQ(GetForegroundWindow(), user.Handle()) << "the focus stays where it was";
+        PostMessageW(main, kTrayMessage, 0, NIN_SELECT);
+        ASSERT_TRUE(WaitFor([&] { return Visible(main); }));
+        EXPECT_FALSE(Enabled(Control(main, idStart))) << "the window knows the show runs";
+        Press(Control(main, idStop));
+        ASSERT_TRUE(WaitFor([&] { return Enabled(Control(main, idStart)); }));
+        Press(Control(main, idExit));
+        EXPECT_EQ(program.WaitExit(), 0u);
+    }
+    EXPECT_EQ(StoredEntry("Running"), "") << "off is the default, left out";
+    {
+        Program program(box.InstallProgram(), SW_SHOWNORMAL, L"/tray");
+        ASSERT_TRUE(WaitFor([&] { return count(events::kStartedInNotificationArea) == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return count(events::kRunning) == 3; }));
+        program.Drain();
+        EXPECT_EQ(count(events::kShowTakenUp), 1);
+        EXPECT_EQ(count(events::kShowStarted), 2);
+        program.LogOff();
+        EXPECT_EQ(program.WaitExit(), 0u);
+    }
+}
+
+// A script's pause outlasts a sign-out: the show left on comes back at the
+// sign-in start still waiting, and the script's resume brings the banner.
+TEST(ResidentTest, APauseOutlastsASignOutUntilTheScriptTakesItBack) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Method", "1"}}));
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    const auto count = [&](const std::string& prefix) {
+        const auto events = box.Lifecycle();
+        return std::count_if(events.begin(), events.end(),
+                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    };
+    const std::wstring exe = box.Path(L"Tavimor.exe");
+    const auto answer = [&](const wchar_t* arguments) {
+        return Program(exe, SW_SHOWNORMAL, arguments).WaitExit();
+    };
+    {
+        Running run(box);
+        ASSERT_TRUE(run.main);
+        Press(run.Button(idStart));
+        ASSERT_TRUE(WaitFor([&] { return count(events::kShown) == 1; }));
+        EXPECT_EQ(answer(L"/pause"), 0u);
+        run.program.LogOff();
+        EXPECT_EQ(run.program.WaitExit(), 0u);
+    }
+    EXPECT_EQ(StoredEntry("PauseEnd"), "-1");
+    const auto before = count(events::kShown);
+    {
+        Program program(exe, SW_SHOWNORMAL, L"/tray");
+        ASSERT_TRUE(WaitFor([&] { return count(events::kShowTakenUp) == 1; })) << box.LastEvents();
+        program.Drain();
+        const HWND banner = program.Find(L"TfmBanner");
+        ASSERT_TRUE(banner);
+        EXPECT_FALSE(Visible(banner)) << "the permanent banner waits";
+        EXPECT_EQ(count(events::kShown), before) << "nothing shown since the sign-out";
+        EXPECT_EQ(answer(L"/resume"), 0u);
+        EXPECT_TRUE(Visible(banner));
+        EXPECT_GT(count(events::kShown), before);
+        program.LogOff();
+        EXPECT_EQ(program.WaitExit(), 0u);
+    }
+    EXPECT_EQ(StoredEntry("PauseEnd"), "") << "no pause is the default, left out";
+}
+
 // The user signs out while a box of an Exit-started shutdown is up: the
 // shutdown's remaining steps run (the settings are stored) and no further box
 // holds the sign-out up.

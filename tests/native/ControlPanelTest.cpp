@@ -56,6 +56,11 @@ struct RecordingBanner : IBannerControl {
         calls.push_back("opacity " + std::to_string(opacity));
     }
     void BeginPlacement() override { calls.push_back("place"); }
+    void SetPause(const TPause& p) override {
+        pause = p;
+        calls.push_back("pause " + std::to_string(StoredPause(p)));
+    }
+    TPause pause;
 };
 
 struct FixedList : IListChooser, IListSource {
@@ -174,6 +179,136 @@ TEST_F(ControlPanelTest, StartNeedsAChosenTextAndStopReturnsToIdle) {
     EXPECT_FALSE(panel.Showing());
     EXPECT_FALSE(view.showing);
     EXPECT_EQ(banner.calls, (std::vector<std::string>{"start", "stop"}));
+}
+
+// Whether the show is on is stored with the settings: Start sets it and Stop
+// clears it, each saved after the wait. The next run takes up a show left on,
+// without hiding the window or taking anything from the user, and leaves a
+// show stopped stopped.
+TEST_F(ControlPanelTest, TheShowLeftOnIsTakenUpByTheNextRunAndAStoppedOneStaysOff) {
+    list.texts = {"A"};
+    panel.Activated();
+    panel.Start();
+    EXPECT_TRUE(options.Running);
+    EXPECT_EQ(view.waiting, 250u) << "saved a moment later";
+    panel.SaveDue();
+
+    struct Case {
+        const char* what;
+        bool quiet;
+        bool stopFirst;
+        bool texts;
+        bool resumed;
+    } cases[] = {
+        {"a plain start", false, false, true, true},
+        {"a start at sign-in", true, false, true, true},
+        {"stopped before the end", false, true, true, false},
+        {"nothing to show now", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryOptionsStore s;
+        s.values = store.values;
+        s.keys = store.keys;
+        s.files = store.files;
+        if (c.stopFirst) {
+            TOptions first(L"C:\\T\\Tavimor.exe", s);
+            first.Load();
+            RecordingView v;
+            RecordingBanner b;
+            TControlPanel p(v, first, b, list, list, "1.2.3.4");
+            p.Activated();
+            p.Start();
+            p.Stop();
+            EXPECT_FALSE(first.Running);
+            p.SaveDue();
+        }
+        TOptions next(L"C:\\T\\Tavimor.exe", s);
+        next.Load();
+        FixedList texts;
+        if (c.texts)
+            texts.texts = {"A", "B"};
+        RecordingView v;
+        RecordingBanner b;
+        TControlPanel p(v, next, b, texts, texts, "1.2.3.4");
+        if (c.quiet)
+            p.StartInNotificationArea();
+        else
+            p.Activated();
+        const int writes = s.writes;
+        p.TakeUpLeftShow(0);
+        EXPECT_EQ(p.Showing(), c.resumed);
+        EXPECT_EQ(v.showing, c.resumed);
+        EXPECT_EQ(b.calls,
+                  c.resumed ? std::vector<std::string>{"start"} : std::vector<std::string>{});
+        EXPECT_EQ(b.texts, c.resumed ? 2u : 0u);
+        for (const std::string& call : v.calls)
+            EXPECT_TRUE(call != "hide" && call != "warning" && call != "forward") << call;
+        EXPECT_EQ(v.waiting, 0u) << "nothing changed that needs a save";
+        EXPECT_EQ(s.writes, writes);
+        p.TakeUpLeftShow(0);
+        EXPECT_EQ(b.calls.size(), c.resumed ? 1u : 0u) << "once";
+    }
+}
+
+// A pause reaches the banner and is stored, so that a restart keeps it until
+// its end; one that ended meanwhile is cleared from the store. Resume and
+// Start end it.
+TEST_F(ControlPanelTest, APauseIsStoredAndOutlastsARestartUntilItsEndOrAStart) {
+    const TUtcMs now = 30'000'000 * kMinuteMs;
+    list.texts = {"A"};
+    panel.Activated();
+    panel.Start();
+    panel.SaveDue();
+    struct Case {
+        const char* what;
+        TPause pause;
+        TUtcMs restart;
+        bool held;
+    } cases[] = {
+        {"half an hour, before its end", PauseFor(now, 30), now + 29 * kMinuteMs, true},
+        {"half an hour, after its end", PauseFor(now, 30), now + 30 * kMinuteMs, false},
+        {"until resumed, a year on", PauseUntilResumed(), now + 365 * kDayMs, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel.Pause(c.pause);
+        EXPECT_EQ(banner.pause, c.pause);
+        EXPECT_EQ(options.PauseEnd, StoredPause(c.pause));
+        EXPECT_EQ(view.waiting, 250u);
+        panel.SaveDue();
+
+        TMemoryOptionsStore s;
+        s.values = store.values;
+        s.keys = store.keys;
+        s.files = store.files;
+        TOptions next(L"C:\\T\\Tavimor.exe", s);
+        next.Load();
+        RecordingView v;
+        RecordingBanner b;
+        TControlPanel p(v, next, b, list, list, "1.2.3.4");
+        p.StartInNotificationArea();
+        p.TakeUpLeftShow(c.restart);
+        EXPECT_TRUE(p.Showing());
+        EXPECT_EQ(b.pause, c.held ? c.pause : TPause{});
+        ASSERT_FALSE(b.calls.empty());
+        EXPECT_EQ(b.calls.front(),
+                  c.held ? "pause " + std::to_string(StoredPause(c.pause)) : std::string("start"))
+            << "the pause before the show";
+        EXPECT_EQ(next.PauseEnd, c.held ? StoredPause(c.pause) : 0);
+        EXPECT_EQ(v.waiting, c.held ? 0u : TControlPanel::kSaveDelayMs)
+            << "an ended pause leaves the store";
+        panel.Resume();
+        panel.SaveDue();
+    }
+    EXPECT_EQ(banner.pause, TPause{}) << "Resume ends it";
+    EXPECT_EQ(options.PauseEnd, 0);
+    panel.Pause(PauseUntilResumed());
+    panel.Stop();
+    EXPECT_EQ(options.PauseEnd, -1) << "Stop leaves the pause";
+    panel.Start();
+    EXPECT_EQ(banner.pause, TPause{}) << "Start ends it";
+    EXPECT_EQ(options.PauseEnd, 0);
 }
 
 // A store held while the program started is read again when the window first

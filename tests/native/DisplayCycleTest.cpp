@@ -259,6 +259,7 @@ public:
     std::uint32_t msOfDay = 0;
     std::int32_t state = usAccepting;
     int stateAsked = 0;
+    TUtcMs utcBase = 30'000'000 * kMinuteMs; // the wall clock at the fake's start
     std::int32_t fontHeight = 0;
     std::vector<std::string> log; // "show <text> @<ms>", "hide @<ms>"
     std::vector<TFlashRecord> flashes;
@@ -353,6 +354,7 @@ protected:
         return state;
     }
     void FlashEnded(const TFlashRecord& r) override { flashes.push_back(r); }
+    TUtcMs UtcNow() override { return utcBase + now / kTicksPerMs; }
 
 private:
     std::string Stamp() const {
@@ -762,6 +764,49 @@ TEST_F(DisplayCycleTest, APauseComesWithinASecondAndTheShowTakesUpAfter) {
             EXPECT_EQ(b.On(TCycleTimer::Beat), method == dmPermanent) << method;
         }
     }
+}
+
+// A pause hides a running show at once; a timed one ends within a second of
+// its time by the wall clock, also when the clock jumps past it (a sleep, a
+// change of the time), and one until resumed ends only when taken back.
+TEST_F(DisplayCycleTest, APauseHidesAtOnceAndEndsByTheWallClockOrWhenTakenBack) {
+    for (const std::int32_t method : {dmFlash, dmPermanent}) {
+        SCOPED_TRACE(method);
+        settings.Method = method;
+        settings.Interval = 1;
+        TFakeBanner b;
+        b.cycle.StartShow(settings, abc);
+        b.RunUntilMs(1500);
+        ASSERT_FALSE(b.Shown().empty());
+        const std::size_t before = b.Shown().size();
+        b.cycle.SetPause(PauseFor(b.utcBase + 1500, 10));
+        EXPECT_FALSE(b.visible) << "at once";
+        b.RunUntilMs(120000);
+        EXPECT_EQ(b.Shown().size(), before) << "nothing shows while it holds";
+        EXPECT_FALSE(b.On(TCycleTimer::Beat));
+        b.utcBase += 10 * kMinuteMs; // the clock jumps past the end
+        b.cycle.AskAgain();
+        b.RunUntilMs(121500);
+        EXPECT_GT(b.Shown().size(), before) << "back without a click";
+
+        b.cycle.SetPause(PauseUntilResumed());
+        EXPECT_FALSE(b.visible);
+        const std::size_t held = b.Shown().size();
+        b.utcBase += 1000 * kDayMs;
+        b.RunUntilMs(130000);
+        EXPECT_EQ(b.Shown().size(), held) << "no time ends it";
+        b.cycle.SetPause(TPause{});
+        b.RunUntilMs(131500);
+        EXPECT_GT(b.Shown().size(), held);
+        EXPECT_EQ(b.visible || method == dmFlash, true);
+    }
+    // A pause given while no show runs holds for the show that starts.
+    settings.Method = dmPermanent;
+    TFakeBanner c;
+    c.cycle.SetPause(PauseUntilResumed());
+    c.cycle.StartShow(settings, abc);
+    c.RunUntilMs(5000);
+    EXPECT_TRUE(c.Shown().empty());
 }
 
 TEST_F(DisplayCycleTest, APermanentBannerOfALongIntervalHidesWithinASecondOfTheState) {

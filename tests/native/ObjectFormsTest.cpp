@@ -109,6 +109,36 @@ TEST_F(FormsTest, PitchLineStandsBetweenNameAndStyleOnlyWhenNotDefault) {
     EXPECT_EQ(Fresh().SaveToText().find("Pitch"), std::string::npos);
 }
 
+// A setting that came after the first stored record is written only away
+// from its default, after the others, and read back in both forms; at its
+// default the record is the one it always was.
+TEST_F(FormsTest, ALaterSettingIsWrittenAfterTheOthersOnlyAwayFromItsDefault) {
+    int later = 0;
+    for (const TSettingRow& row : kSettingRows) {
+        if (WrittenAtDefault(row))
+            continue;
+        ++later;
+        SCOPED_TRACE(std::string(row.name));
+        TOptions o = Fresh();
+        const std::int32_t other =
+            row.kind == TSettingKind::Flag ? 1 - row.defaultValue : row.defaultValue + 1;
+        SetSettingValue(o, row, other);
+        const std::string text = o.SaveToText();
+        const auto at = text.find("  " + std::string(row.name) + " = ");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_GT(at, text.find("  Position = "));
+        TOptions fromText = Fresh();
+        fromText.LoadFromText(text);
+        TOptions fromBinary = Fresh(false);
+        ApplyBinaryForm(ConfigFileForm(BuildConfigFile(WriteBinaryForm(o))), fromBinary);
+        EXPECT_EQ(SettingValue(fromText, row), other);
+        EXPECT_EQ(SettingValue(fromBinary, row), other);
+        SetSettingValue(o, row, row.defaultValue);
+        EXPECT_EQ(o.SaveToText(), kDefaultText);
+    }
+    EXPECT_GT(later, 0);
+}
+
 TEST_F(FormsTest, CharactersOutsideTheQuotesAndWideStrings) {
     TOptions o = Fresh();
     o.BannerFont().SetName(std::string("a\x01'\x7F\x9E", 5)); // control, quote, DEL, "ž"
