@@ -115,7 +115,8 @@ TCycleSettings CycleSettingsOf(const TOptions& o) {
             o.Select,
             o.Opacity,
             o.Position,
-            DrawableFont(o.BannerFont())};
+            DrawableFont(o.BannerFont()),
+            TGateSettings{}};
 }
 
 // ---------------------------------------------------------------- the show
@@ -160,6 +161,10 @@ void TDisplayCycle::ShowPermanent() {
 void TDisplayCycle::StopShow() {
     running_ = false;
     paused_ = false;
+    // A stopped show waits for nothing: whoever told why takes that back.
+    if (answer_ && !answer_->MayShow())
+        window_.GateChanged(TGateAnswer{});
+    answer_.reset();
     window_.StopTimer(TCycleTimer::Text);
     window_.StopTimer(TCycleTimer::Beat);
     window_.StopTimer(TCycleTimer::Watch);
@@ -301,12 +306,24 @@ void TDisplayCycle::DropFlash() {
 // ---------------------------------------------------------------- the pause
 
 bool TDisplayCycle::ShowMayGoOn() {
-    const bool pause = PausesShow(window_.UserState());
+    TGateInputs inputs = window_.GateInputs();
+    inputs.pause = pause_;
+    const TGateAnswer answer = AskGate(settings_.Gate, inputs, window_.TimeZone());
+    Tell(answer);
+    const bool pause = !answer.MayShow();
     if (pause && !paused_)
         Pause();
     else if (!pause && paused_)
         TakeUp();
     return !paused_;
+}
+
+// Only a change is told: the reason, its end, or the first answer of a show.
+void TDisplayCycle::Tell(const TGateAnswer& answer) {
+    if (answer_ && answer_->reason == answer.reason && answer_->until == answer.until)
+        return;
+    answer_ = answer;
+    window_.GateChanged(answer);
 }
 
 void TDisplayCycle::Pause() {
