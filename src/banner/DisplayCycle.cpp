@@ -1,6 +1,7 @@
 #include "banner/DisplayCycle.h"
 
 #include "base/Exception.h"
+#include "base/Words.h"
 #include "settings/kvOptions.h"
 
 #include <algorithm>
@@ -116,7 +117,22 @@ TCycleSettings CycleSettingsOf(const TOptions& o) {
             o.Opacity,
             o.Position,
             DrawableFont(o.BannerFont()),
-            TGateSettings{}};
+            GateSettingsOf(o)};
+}
+
+TGateSettings GateSettingsOf(const TOptions& o) {
+    TGateSettings gate;
+    if (std::optional<THours> hours = ParseHours(o.Hours))
+        gate.hours = *hours;
+    gate.awayMinutes = o.Away;
+    gate.calls = o.Calls;
+    return gate;
+}
+
+std::string HoursProblem(const TOptions& o) {
+    if (ParseHours(o.Hours))
+        return {};
+    return Format(TWord::HoursUnreadable, {"\"" + o.Hours + "\""});
 }
 
 // ---------------------------------------------------------------- the show

@@ -105,6 +105,11 @@ struct TCycleSettings {
     TGateSettings Gate;        // when the show waits
 };
 TCycleSettings CycleSettingsOf(const TOptions& options);
+// The gate's settings in the options: an `Hours` text that cannot be read is
+// taken as always, so that a slip in it never keeps the show away for good.
+TGateSettings GateSettingsOf(const TOptions& options);
+// What to tell of an `Hours` text that cannot be read; "" when it can.
+std::string HoursProblem(const TOptions& options);
 
 // What the control window asks of the banner, without knowing its window.
 class IBannerControl {

@@ -156,6 +156,14 @@ void TControlPanel::Start() {
         return;
     }
     TAVIMOR_TEST_EVENT(events::kShowStarted);
+    // Working hours that cannot be read are told once for each text the user
+    // keeps, when the user starts a show in the window; the show runs at any
+    // time meanwhile.
+    const std::string hoursProblem = HoursProblem(options_);
+    if (!hoursProblem.empty() && options_.Hours != hoursTold_) {
+        hoursTold_ = options_.Hours;
+        view_.TellError(hoursProblem);
+    }
     banner_.StartShow(CycleSettingsOf(options_), list);
     showing_ = true;
     view_.ShowRunState(true);

@@ -15,6 +15,7 @@
 #include "ui/SpinRules.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IControlPanelView {
@@ -108,6 +109,7 @@ private:
     const std::string version_;
     const unsigned saveDelayMs_;
     TTrayKey hotKey_ = TTrayKey::None;
+    std::optional<std::string> hoursTold_; // the `Hours` text last told as unreadable
     // Started at sign-in: nobody waits for a box.
     bool quietStart_ = false;
     bool firstActivationDone_ = false;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 #include <string>
 #include <utility>
@@ -219,6 +221,34 @@ TEST_F(ControlPanelTest, TheBannerGetsAFontOfABoundedHeight) {
         EXPECT_EQ(options.BannerFont().Height, stored);
         panel.Stop();
     }
+}
+
+// The gate's settings go with the show; working hours that cannot be read
+// are told once for each text, and the show then runs at any time.
+TEST_F(ControlPanelTest, TheGateSettingsGoWithTheShowAndUnreadableHoursAreToldOnce) {
+    list.texts = {"A"};
+    options.Hours = "po-pá 8:00-17:00";
+    options.Away = 0;
+    options.Calls = false;
+    panel.Start();
+    EXPECT_EQ(banner.started.Gate.hours, *ParseHours("po-pá 8:00-17:00"));
+    EXPECT_EQ(banner.started.Gate.awayMinutes, 0);
+    EXPECT_FALSE(banner.started.Gate.calls);
+    auto errors = [&] {
+        return std::count_if(view.calls.begin(), view.calls.end(),
+                             [](const std::string& c) { return c.rfind("error ", 0) == 0; });
+    };
+    EXPECT_EQ(errors(), 0);
+    for (const char* hours : {"po 8-17", "po 8-17", "xx"}) {
+        options.Hours = hours;
+        panel.Start();
+        EXPECT_TRUE(banner.started.Gate.hours.Always()) << hours;
+    }
+    EXPECT_EQ(errors(), 2) << "once for each unreadable text";
+    const auto last = std::find_if(view.calls.rbegin(), view.calls.rend(),
+                                   [](const std::string& c) { return c.rfind("error ", 0) == 0; });
+    ASSERT_NE(last, view.calls.rend());
+    EXPECT_NE(last->find("\"xx\""), std::string::npos) << *last;
 }
 
 // The hot key falls back from Win+Space to Win+Alt+Space to none; the icon's
