@@ -325,12 +325,14 @@ bool TDisplayCycle::ShowMayGoOn() {
     TGateInputs inputs = window_.GateInputs();
     inputs.pause = pause_;
     const TGateAnswer answer = AskGate(settings_.Gate, inputs, window_.TimeZone());
-    Tell(answer);
     const bool pause = !answer.MayShow();
     if (pause && !paused_)
         Pause();
     else if (!pause && paused_)
         TakeUp();
+    // Told once the banner is as the answer wants it: telling may wait on
+    // other windows, whose messages must find the show settled.
+    Tell(answer);
     return !paused_;
 }
 

@@ -647,8 +647,11 @@ TEST(BannerTest, AProgramUsingTheCameraHidesThePermanentBannerUntilItsUseEnds) {
     run.Send(kStart);
     ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
     record.Write(L"LastUsedTimeStart", 134000000000000000ull);
-    ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(kCallReason)) == 1; }));
+    // The control window's status line says why, once the banner is hidden.
+    const std::string why = std::string(events::kGateStatus) + "Probíhá hovor (waiting)";
+    ASSERT_TRUE(WaitFor([&] { return run.Count(why) == 1; }));
     SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_EQ(run.Count(GateMark(kCallReason)), 1u);
     EXPECT_FALSE(Visible(run.banner));
     const std::size_t freed = run.Count(GateMark(-1)); // the start's answer
     record.Write(L"LastUsedTimeStop", 134000000600000000ull);

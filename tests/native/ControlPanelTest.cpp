@@ -3,6 +3,7 @@
 // and Start and Stop.
 #include "control/ControlPanel.h"
 
+#include "FakeZones.h"
 #include "MemoryOptionsStore.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,12 @@ struct RecordingView : IControlPanelView {
     void ComeForward() override { calls.push_back("forward"); }
     void WarnNothingChosen() override { calls.push_back("warning"); }
     void HideWindow() override { calls.push_back("hide"); }
+    void ShowGateStatus(const std::string& text, bool wait) override {
+        status = text;
+        held = wait;
+    }
+    std::string status;
+    bool held = false;
     void WaitToSave(unsigned ms) override { waiting = ms; }
 };
 
@@ -249,6 +256,28 @@ TEST_F(ControlPanelTest, TheGateSettingsGoWithTheShowAndUnreadableHoursAreToldOn
                                    [](const std::string& c) { return c.rfind("error ", 0) == 0; });
     ASSERT_NE(last, view.calls.rend());
     EXPECT_NE(last->find("\"xx\""), std::string::npos) << *last;
+}
+
+// Each answer of the gate reaches the status line, the icon's picture and
+// the tip, before what the tip says of the hot key; a show free again clears
+// them.
+TEST_F(ControlPanelTest, TheStatusLineAndTheTipSayWhatHoldsTheShowBack) {
+    panel.TakeHotKey();
+    const TPragueZone zone;
+    TGateInputs in;
+    in.now = Utc(2026, 3, 2, 12, 0);
+    in.pause = PauseFor(in.now, 90);
+    const TGateAnswer paused = AskGate(TGateSettings{}, in, zone);
+    panel.GateChanged(paused);
+    EXPECT_EQ(view.status, GateStatus(paused));
+    EXPECT_NE(view.status, "");
+    EXPECT_TRUE(view.held);
+    EXPECT_EQ(view.calls.back(), "tip " + GateNote(paused) + "; Win+Mezerník");
+    in.pause = {};
+    panel.GateChanged(AskGate(TGateSettings{}, in, zone));
+    EXPECT_EQ(view.status, "");
+    EXPECT_FALSE(view.held);
+    EXPECT_EQ(view.calls.back(), "tip Win+Mezerník");
 }
 
 // The hot key falls back from Win+Space to Win+Alt+Space to none; the icon's
