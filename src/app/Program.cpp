@@ -336,6 +336,10 @@ int RunProgram(HINSTANCE instance, int showCommand) {
         TestCheckLayout(fmAffirmations->Handle(), "fmAffirmations", fmAffirmations->Dpi());
         TestCheckLayout(fmBanner->Handle(), "fmBanner", fmBanner->Dpi());
     });
+    // The show's gate tells the control window's core what holds the show back.
+    banner->OnGateChanged = [&cores](const TGateAnswer& answer) {
+        cores.panel->GateChanged(answer);
+    };
     list->OnOpening = [&keeper] { return keeper.Opening(); };
     // What the user just ticked is on disk as soon as the list closes: a
     // crash, a killed process or a power cut keeps it. An error is shown,

@@ -6,6 +6,7 @@
 #include "base/Paths.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
+#include "base/TextEncoding.h"
 #include "base/Words.h"
 #include "settings/kvOptions.h"
 #include "ui/Application.h"
@@ -14,6 +15,7 @@
 #include <shellapi.h>
 
 #include <cstdlib>
+#include <cstring>
 
 TfmBanner* fmBanner = nullptr;
 
@@ -45,7 +47,133 @@ long long TraceMilliseconds() {
     QueryPerformanceCounter(&c);
     return static_cast<long long>(c.QuadPart * 1000 / f.QuadPart);
 }
+
+// FILETIME counts 100 ns from 1601-01-01 UTC; the gate counts milliseconds
+// from 1970.
+constexpr std::int64_t kFileTimeAt1970 = 116444736000000000;
+std::uint64_t FileTimeValue(const FILETIME& t) {
+    return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+FILETIME FileTimeOf(TUtcMs utc) {
+    const auto value = static_cast<std::uint64_t>(utc * 10000 + kFileTimeAt1970);
+    return {static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+}
+TUtcMs UtcNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    return (static_cast<std::int64_t>(FileTimeValue(now)) - kFileTimeAt1970) / 10000;
+}
+
+// The power settings the gate watches, as Windows names them.
+constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+constexpr GUID kSessionDisplayStatus = {
+    0x2b84c20e, 0xad23, 0x4ddf, {0x93, 0xdb, 0x05, 0xff, 0xbd, 0x7e, 0xfc, 0xa5}};
+constexpr GUID kSessionUserPresence = {
+    0x3c0f4548, 0xc03f, 0x4c4d, {0xb9, 0xf2, 0x23, 0x7e, 0xde, 0x68, 0x63, 0x76}};
+
+struct TKeyCloser {
+    void operator()(HKEY key) const noexcept { RegCloseKey(key); }
+};
+using UniqueKey = std::unique_ptr<std::remove_pointer_t<HKEY>, TKeyCloser>;
+
+UniqueKey OpenKey(HKEY parent, const std::wstring& name) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(parent, name.c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS)
+        return nullptr;
+    return UniqueKey(raw);
+}
+
+std::vector<std::wstring> SubkeyNames(HKEY key) {
+    std::vector<std::wstring> names;
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256]; // the longest name a key may have, and its end
+        DWORD length = 256;
+        const LONG rc = RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (rc == ERROR_MORE_DATA)
+            continue;
+        if (rc != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    return names;
+}
+
+std::uint64_t QwordValue(HKEY key, const wchar_t* name) {
+    std::uint64_t value = 0;
+    DWORD type = 0;
+    DWORD size = sizeof value;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) !=
+            ERROR_SUCCESS ||
+        type != REG_QWORD || size != sizeof value)
+        return 0;
+    return value;
+}
+
+// The records of one device: each packaged program's key, and under
+// NonPackaged each other program's. A key that is missing or cannot be read
+// is no record.
+void ReadConsentRecords(const wchar_t* device, std::vector<TConsentRecord>& records) {
+    const std::wstring root =
+        std::wstring(L"Software\\Microsoft\\Windows\\CurrentVersion\\CapabilityAccessManager\\"
+                     L"ConsentStore\\") +
+        device;
+    const UniqueKey store = OpenKey(HKEY_CURRENT_USER, root);
+    if (!store)
+        return;
+    auto add = [&records](HKEY parent, const std::wstring& name, bool nonPackaged) {
+        const UniqueKey key = OpenKey(parent, name);
+        if (!key)
+            return;
+        records.push_back({WideToWtf8(name), nonPackaged,
+                           QwordValue(key.get(), L"LastUsedTimeStart"),
+                           QwordValue(key.get(), L"LastUsedTimeStop")});
+    };
+    for (const std::wstring& name : SubkeyNames(store.get())) {
+        if (name == L"NonPackaged") {
+            if (const UniqueKey others = OpenKey(store.get(), name))
+                for (const std::wstring& program : SubkeyNames(others.get()))
+                    add(others.get(), program, true);
+        } else {
+            add(store.get(), name, false);
+        }
+    }
+}
 } // namespace
+
+void TfmBanner::TPowerNotifyCloser::operator()(HPOWERNOTIFY notify) const noexcept {
+    UnregisterPowerSettingNotification(notify);
+}
+
+void TfmBanner::TSystemZone::Refresh() {
+    DYNAMIC_TIME_ZONE_INFORMATION zone{};
+    // A zone the system cannot tell keeps the last one read.
+    if (GetDynamicTimeZoneInformation(&zone) != TIME_ZONE_ID_INVALID) {
+        zone_ = zone;
+        known_ = true;
+    }
+}
+
+std::int32_t TfmBanner::TSystemZone::UtcOffsetMinutes(TUtcMs utc) const {
+    if (!known_)
+        return 0;
+    // Windows 7's, above the system version the headers are set to.
+    using ConvertFn =
+        BOOL(WINAPI*)(const DYNAMIC_TIME_ZONE_INFORMATION*, const SYSTEMTIME*, SYSTEMTIME*);
+    static const auto convert =
+        base::SystemFunctionAs<ConvertFn>(L"kernel32.dll", "SystemTimeToTzSpecificLocalTimeEx");
+    const FILETIME at = FileTimeOf(utc);
+    SYSTEMTIME universal{}, local{};
+    FILETIME localAt{};
+    // The zone's rules of the year the instant falls in, as the system keeps
+    // them; where it cannot convert, the standard offset.
+    if (!convert || !FileTimeToSystemTime(&at, &universal) ||
+        !convert(&zone_, &universal, &local) || !SystemTimeToFileTime(&local, &localAt))
+        return -static_cast<std::int32_t>(zone_.Bias + zone_.StandardBias);
+    const auto difference = static_cast<std::int64_t>(FileTimeValue(localAt)) -
+                            static_cast<std::int64_t>(FileTimeValue(at));
+    return static_cast<std::int32_t>(difference / (60 * 10000000LL));
+}
 
 TfmBanner::TfmBanner() : TForm(kFrame), textTimer_(*this), beatTimer_(*this), watchTimer_(*this) {}
 
@@ -107,6 +235,13 @@ void TfmBanner::FormCreate() {
         const bool excluded = SetWindowDisplayAffinity(Handle(), kExcludeFromCapture) != FALSE;
         TAVIMOR_TEST_EVENT(excluded ? events::kLeftOutOfCapture : events::kCaptureExclusionRefused);
     }
+    // The display's power and the user's presence come as messages; a
+    // system that does not send one leaves its answer as it was.
+    for (const GUID* setting :
+         {&kConsoleDisplayState, &kSessionDisplayStatus, &kSessionUserPresence})
+        if (HPOWERNOTIFY notify =
+                RegisterPowerSettingNotification(Handle(), setting, DEVICE_NOTIFY_WINDOW_HANDLE))
+            powerNotifications_.emplace_back(notify);
     TAVIMOR_TEST_EVENT(events::kBannerCreated);
 }
 
@@ -410,6 +545,67 @@ std::int32_t TfmBanner::UserState() {
     return state;
 }
 
+TGateInputs TfmBanner::GateInputs() {
+    zone_.Refresh();
+    TGateInputs inputs;
+    inputs.now = UtcNow();
+    inputs.userState = UserState();
+    inputs.idleMs = IdleMs();
+    // The display counts as off when either report says so, dimmed when
+    // either dims it.
+    inputs.display = consoleDisplay_ == dpOff || sessionDisplay_ == dpOff         ? dpOff
+                     : consoleDisplay_ == dpDimmed || sessionDisplay_ == dpDimmed ? dpDimmed
+                                                                                  : dpOn;
+    inputs.presence = presence_;
+    inputs.callInProgress = CallInProgress();
+    return inputs;
+}
+
+const TTimeZone& TfmBanner::TimeZone() {
+    return zone_;
+}
+
+void TfmBanner::GateChanged(const TGateAnswer& answer) {
+    if (TestBuild())
+        TestEvent(
+            (events::kGateAnswer + (answer.reason ? std::to_string(static_cast<int>(*answer.reason))
+                                                  : std::string("free")))
+                .c_str());
+    if (OnGateChanged)
+        OnGateChanged(answer);
+}
+
+std::uint32_t TfmBanner::IdleMs() {
+    LASTINPUTINFO last{sizeof last, 0};
+    // Both counts wrap together after 49 days, so their difference holds.
+    const std::uint32_t idle = GetLastInputInfo(&last) ? GetTickCount() - last.dwTime : 0;
+    // The test bed has no user at its keyboard: its idle time is the one a
+    // test asks for, none otherwise, so that a long run shows as a short one.
+    return TestBuild() ? TestAnswer("idle", 0) : idle;
+}
+
+bool TfmBanner::CallInProgress() {
+    std::vector<TConsentRecord> records;
+    ReadConsentRecords(L"webcam", records);
+    ReadConsentRecords(L"microphone", records);
+    return DeviceInUse(records, WideToWtf8(base::ExeNameWide()));
+}
+
+void TfmBanner::PowerSettingChanged(const void* data) {
+    const auto* setting = static_cast<const POWERBROADCAST_SETTING*>(data);
+    if (setting->DataLength < sizeof(DWORD))
+        return;
+    DWORD value = 0;
+    std::memcpy(&value, setting->Data, sizeof value);
+    const auto state = static_cast<std::int32_t>(value);
+    if (IsEqualGUID(setting->PowerSetting, kConsoleDisplayState))
+        consoleDisplay_ = state;
+    else if (IsEqualGUID(setting->PowerSetting, kSessionDisplayStatus))
+        sessionDisplay_ = state;
+    else if (IsEqualGUID(setting->PowerSetting, kSessionUserPresence))
+        presence_ = state;
+}
+
 std::uint32_t TfmBanner::UtcMillisecondOfDay() {
     SYSTEMTIME t;
     GetSystemTime(&t);
@@ -533,9 +729,11 @@ LRESULT TfmBanner::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         ClockMoved();
         break;
     case WM_POWERBROADCAST:
+        if (wp == PBT_POWERSETTINGCHANGE && lp)
+            PowerSettingChanged(reinterpret_cast<const void*>(lp));
         // Back from sleep: a pause that ended while the machine slept ends
         // now, not at the watch's next tick.
-        if (wp == PBT_APMRESUMEAUTOMATIC)
+        else if (wp == PBT_APMRESUMEAUTOMATIC)
             ClockMoved();
         break;
     case WM_SETTINGCHANGE:

@@ -8,8 +8,11 @@
 #include "ui/Graphics.h"
 #include "ui/PreciseTimer.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class TfmBanner : public ui::TForm, public IBannerControl, private TBannerWindow {
 public:
@@ -37,6 +40,8 @@ public:
     void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.
     void ShowFont(const TFont& font) { ApplyFont(font); }
+    // Each change of what holds the show back, for whoever tells the user.
+    std::function<void(const TGateAnswer&)> OnGateChanged;
 
     void BeginPlacement() override;
     void btnOKClick();
@@ -78,8 +83,13 @@ private:
     std::optional<TFrameTiming> FrameTiming() override;
     void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
-    std::int32_t UserState() override;
-    TUtcMs UtcNow() override { return base::SystemUtcMs(); }
+    TGateInputs GateInputs() override;
+    const TTimeZone& TimeZone() override;
+    void GateChanged(const TGateAnswer& answer) override;
+    std::int32_t UserState();
+    std::uint32_t IdleMs();
+    bool CallInProgress();
+    void PowerSettingChanged(const void* setting);
     void FlashEnded(const TFlashRecord& record) override;
 
     ui::TTimer& TimerOf(TCycleTimer timer);
@@ -114,6 +124,27 @@ private:
     TPoint position_{357, 264};  // where the window stands, as its last move left it
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
+    // The system's zone, read again at each ask of the gate.
+    class TSystemZone final : public TTimeZone {
+    public:
+        void Refresh();
+        std::int32_t UtcOffsetMinutes(TUtcMs utc) const override;
+
+    private:
+        DYNAMIC_TIME_ZONE_INFORMATION zone_{};
+        bool known_ = false;
+    };
+    TSystemZone zone_;
+    // The display's power and the user's presence as the system last sent
+    // them; each console and session display state counts on its own.
+    std::int32_t consoleDisplay_ = dpOn;
+    std::int32_t sessionDisplay_ = dpOn;
+    std::int32_t presence_ = upPresent;
+    struct TPowerNotifyCloser {
+        void operator()(HPOWERNOTIFY notify) const noexcept;
+    };
+    using UniquePowerNotify = std::unique_ptr<void, TPowerNotifyCloser>;
+    std::vector<UniquePowerNotify> powerNotifications_;
     std::optional<std::pair<bool, std::uint8_t>> alpha_; // as last set, alpha on and value
     COLORREF key_ = RGB(255, 255, 255);                  // the background's colour, keyed out
     void SetLayered(bool on, std::uint8_t alpha);

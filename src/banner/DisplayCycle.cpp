@@ -1,6 +1,7 @@
 #include "banner/DisplayCycle.h"
 
 #include "base/Exception.h"
+#include "base/Words.h"
 #include "settings/kvOptions.h"
 
 #include <algorithm>
@@ -115,7 +116,23 @@ TCycleSettings CycleSettingsOf(const TOptions& o) {
             o.Select,
             o.Opacity,
             o.Position,
-            DrawableFont(o.BannerFont())};
+            DrawableFont(o.BannerFont()),
+            GateSettingsOf(o)};
+}
+
+TGateSettings GateSettingsOf(const TOptions& o) {
+    TGateSettings gate;
+    if (std::optional<THours> hours = ParseHours(o.Hours))
+        gate.hours = *hours;
+    gate.awayMinutes = o.Away;
+    gate.calls = o.Calls;
+    return gate;
+}
+
+std::string HoursProblem(const TOptions& o) {
+    if (ParseHours(o.Hours))
+        return {};
+    return Format(TWord::HoursUnreadable, {"\"" + o.Hours + "\""});
 }
 
 // ---------------------------------------------------------------- the show
@@ -160,6 +177,10 @@ void TDisplayCycle::ShowPermanent() {
 void TDisplayCycle::StopShow() {
     running_ = false;
     paused_ = false;
+    // A stopped show waits for nothing: whoever told why takes that back.
+    if (answer_ && !answer_->MayShow())
+        window_.GateChanged(TGateAnswer{});
+    answer_.reset();
     window_.StopTimer(TCycleTimer::Text);
     window_.StopTimer(TCycleTimer::Beat);
     window_.StopTimer(TCycleTimer::Watch);
@@ -311,12 +332,26 @@ void TDisplayCycle::AskAgain() {
 }
 
 bool TDisplayCycle::ShowMayGoOn() {
-    const bool pause = PausesShow(window_.UserState()) || PauseHolds(pause_, window_.UtcNow());
+    TGateInputs inputs = window_.GateInputs();
+    inputs.pause = pause_;
+    const TGateAnswer answer = AskGate(settings_.Gate, inputs, window_.TimeZone());
+    const bool pause = !answer.MayShow();
     if (pause && !paused_)
         Pause();
     else if (!pause && paused_)
         TakeUp();
+    // Told once the banner is as the answer wants it: telling may wait on
+    // other windows, whose messages must find the show settled.
+    Tell(answer);
     return !paused_;
+}
+
+// Only a change is told: the reason, its end, or the first answer of a show.
+void TDisplayCycle::Tell(const TGateAnswer& answer) {
+    if (answer_ && answer_->reason == answer.reason && answer_->until == answer.until)
+        return;
+    answer_ = answer;
+    window_.GateChanged(answer);
 }
 
 void TDisplayCycle::Pause() {

@@ -102,8 +102,14 @@ struct TCycleSettings {
     std::int32_t Opacity = 0;
     std::int32_t Position = 0; // a TBannerPosition
     TFont Font;                // of the texts
+    TGateSettings Gate;        // when the show waits
 };
 TCycleSettings CycleSettingsOf(const TOptions& options);
+// The gate's settings in the options: an `Hours` text that cannot be read is
+// taken as always, so that a slip in it never keeps the show away for good.
+TGateSettings GateSettingsOf(const TOptions& options);
+// What to tell of an `Hours` text that cannot be read; "" when it can.
+std::string HoursProblem(const TOptions& options);
 
 // What the control window asks of the banner, without knowing its window.
 class IBannerControl {
@@ -156,10 +162,15 @@ public:
     // a later call replaces it.
     virtual void WakeAt(TTicks due, std::uint32_t arming) = 0;
     virtual void CancelWake() = 0;
-    // The system's answer whether the user can be shown something (a TUserState).
-    virtual std::int32_t UserState() = 0;
-    // The wall clock in UTC, which a pause ends by.
-    virtual TUtcMs UtcNow() = 0;
+    // What the system says now for the gate: the clock, its answer whether
+    // the user can be shown something, the idle time, the display and the
+    // presence, the camera and microphone records; the pause is the cycle's.
+    virtual TGateInputs GateInputs() = 0;
+    // The system's time zone, as it stands when asked.
+    virtual const TTimeZone& TimeZone() = 0;
+    // The gate's answer changed: the show waits now, or why or until when it
+    // waits, or it may run again.
+    virtual void GateChanged(const TGateAnswer& answer) = 0;
     // A flash has ended; the test build logs it.
     virtual void FlashEnded(const TFlashRecord& record) = 0;
 
@@ -208,8 +219,9 @@ private:
     void DropFlash();
     void WakeAt(TTicks due);
     void CancelWake();
-    // Asks the system; pauses or takes up the show; true while it runs.
+    // Asks the gate; pauses or takes up the show; true while it runs.
     bool ShowMayGoOn();
+    void Tell(const TGateAnswer& answer);
     void Pause();
     void TakeUp();
     void ShowPermanent();
@@ -223,8 +235,9 @@ private:
     std::optional<TAffirmationList> affirmations_; // none before the first start
     std::int32_t nextIndex_ = 0;
     bool running_ = false;
-    bool paused_ = false; // nothing shows, the beat rests
-    TPause pause_;
+    bool paused_ = false;               // nothing shows, the beat rests
+    TPause pause_;                      // the user's pause, one of the gate's inputs
+    std::optional<TGateAnswer> answer_; // the gate's last answer told, while a show runs
     TFlashStage stage_ = TFlashStage::Dark;
     TFlashPlan plan_;
     TTicks shown_ = 0;

@@ -45,6 +45,7 @@ enum TControlId : int {
     idMethodPermanent,
     idOpacityLabel,
     idOpacity,
+    idGateStatus,
 
     // The list window.
     idClose = 1100,

@@ -69,6 +69,12 @@ inline constexpr char kFirstFrame[] = "first frame ";
 inline constexpr char kUserPresents[] = "user presents";
 // The answer to whether the user can be shown something, when it changes.
 inline constexpr char kUserState[] = "user state "; // + the number
+// The gate's answer when it changes: the number of the reason that holds the
+// show back, or "free".
+inline constexpr char kGateAnswer[] = "gate ";
+// The control window's status line as it changes, then " (waiting)" while the
+// show waits.
+inline constexpr char kGateStatus[] = "status line ";
 // One flash: frames, period, vblank, planned and actual show, planned hide,
 // the hide aimed at once it showed, actual hide (all in 100 ns of the
 // performance counter), and 1 when late.

@@ -46,7 +46,15 @@ void TControlPanel::TakeHotKey() {
 // The user learns from the icon which key brings the window back, or that
 // none does, and whether a start without a window kept something to see.
 void TControlPanel::ShowTrayNote() {
-    view_.ShowTrayNote(TrayNote(hotKey_, library_.HasKeptErrors()));
+    // Why the show waits comes first: it is what the user looks at the icon for.
+    const std::string note = TrayNote(hotKey_, library_.HasKeptErrors());
+    view_.ShowTrayNote(gateNote_.empty() ? note : gateNote_ + "; " + note);
+}
+
+void TControlPanel::GateChanged(const TGateAnswer& answer) {
+    gateNote_ = GateNote(answer);
+    view_.ShowGateStatus(GateStatus(answer), !answer.MayShow());
+    ShowTrayNote();
 }
 
 void TControlPanel::StartInNotificationArea() {
@@ -157,6 +165,14 @@ void TControlPanel::Start() {
     }
     if (options_.PauseEnd != 0)
         Pause(TPause{});
+    // Working hours that cannot be read are told once for each text the user
+    // keeps, when the user starts a show in the window; the show runs at any
+    // time meanwhile.
+    const std::string hoursProblem = HoursProblem(options_);
+    if (!hoursProblem.empty() && options_.Hours != hoursTold_) {
+        hoursTold_ = options_.Hours;
+        view_.TellError(hoursProblem);
+    }
     RunShow(list);
     NoteRunning(true);
     view_.HideWindow();

@@ -15,6 +15,7 @@
 #include "ui/SpinRules.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 class IControlPanelView {
@@ -32,6 +33,9 @@ public:
     // The window's title and the icon's tip after the program's title (UTF-8).
     virtual void ShowTitle(const std::string& title) = 0;
     virtual void ShowTrayNote(const std::string& note) = 0;
+    // What holds the show back, as the window's status line says it ("" when
+    // nothing does), and whether the icon shows the waiting picture.
+    virtual void ShowGateStatus(const std::string& status, bool waiting) = 0;
     // A box the user answers: a notice, or an error.
     virtual void Tell(const std::string& text) = 0;
     virtual void TellError(const std::string& text) = 0;
@@ -72,6 +76,9 @@ public:
     // icon's tip and in a box.
     bool HasKeptErrors() const { return library_.HasKeptErrors(); }
     void TellKeptErrors();
+    // The show's gate answered otherwise: the status line and the icon's tip
+    // say what holds the show back and until when.
+    void GateChanged(const TGateAnswer& answer);
     // The user calls the program: the hot key, the icon or its menu, a second start.
     void Called() { view_.ComeForward(); }
     TTrayKey HotKey() const { return hotKey_; }
@@ -123,6 +130,8 @@ private:
     const std::string version_;
     const unsigned saveDelayMs_;
     TTrayKey hotKey_ = TTrayKey::None;
+    std::string gateNote_;                 // the icon's words of what holds the show back
+    std::optional<std::string> hoursTold_; // the `Hours` text last told as unreadable
     // Started at sign-in: nobody waits for a box.
     bool quietStart_ = false;
     bool firstActivationDone_ = false;

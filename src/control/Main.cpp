@@ -43,7 +43,7 @@ const ui::TFormSpec kFrame{
     413,
     168,
     281,
-    261,
+    279,
     COLOR_BTNFACE,
 };
 
@@ -75,6 +75,9 @@ const ui::TControlSpec kSelect{8, 48, 169, 49, Word(TWord::SelectGroup), idSelec
 const ui::TControlSpec kMethod{8, 2, 241, 47, Word(TWord::MethodGroup), idMethod};
 const ui::TControlSpec kLabel3{9, 56, 0, 0, Word(TWord::OpacityLabel), idOpacityLabel};
 const ui::TControlSpec kOpacity{3, 75, 255, 30, "", idOpacity};
+// Below the buttons: what holds the show back, a line the screen reader reads
+// as the window's text; empty while nothing does.
+const ui::TControlSpec kGateStatus{10, 261, 261, 15, "", idGateStatus};
 } // namespace
 
 UINT ShowControlWindowMessage() {
@@ -163,6 +166,7 @@ void TfmMain::CreateControls() {
     rgMethod.Create(TabSheet5, kMethod, {Word(TWord::MethodFlash), Word(TWord::MethodPermanent)},
                     0);
     Label3.Create(TabSheet5, kLabel3);
+    lGateStatus.Create(*this, kGateStatus, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
     const TSettingRow& opacity = SettingRow(TSetting::Opacity);
     trackOpacity.Create(TabSheet5, kOpacity, opacity.min, opacity.max, 1);
     for (const TSettingPlace& place : SettingPlaces()) {
@@ -255,6 +259,11 @@ void TfmMain::ShowTrayNote(const std::string& note) {
     const std::wstring text(tip.begin(), tip.end());
     TrayIcon.ShowTip(text);
     TAVIMOR_TEST_EVENT((events::kTrayTip + WideToWtf8(text)).c_str());
+}
+
+void TfmMain::ShowGateStatus(const std::string& status, bool waiting) {
+    lGateStatus.SetText(base::Utf8ToWide(status));
+    TAVIMOR_TEST_EVENT((events::kGateStatus + status + (waiting ? " (waiting)" : "")).c_str());
 }
 
 void TfmMain::Tell(const std::string& text) {

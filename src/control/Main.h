@@ -46,6 +46,7 @@ public:
     ui::TRadioGroup rgMethod;
     ui::TLabel Label3;
     ui::TTrackBar trackOpacity;
+    ui::TLabel lGateStatus;
 
     // The core this window is the view of, given by whoever creates both
     // before the window exists, so that no message finds the window without
@@ -106,6 +107,7 @@ private:
     bool RegisterHotKey(const THotKey& key) override;
     void ShowTitle(const std::string& title) override;
     void ShowTrayNote(const std::string& note) override;
+    void ShowGateStatus(const std::string& status, bool waiting) override;
     void Tell(const std::string& text) override;
     void TellError(const std::string& text) override;
     void ComeForward() override;

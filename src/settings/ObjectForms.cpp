@@ -238,6 +238,9 @@ private:
         case TSettingKind::Integer:
             options_.*row.integer = Integer();
             break;
+        case TSettingKind::Text:
+            options_.*row.text = Utf16ToUtf8(in_.StringValue(in_.Byte(), cp_));
+            break;
         case TSettingKind::Font:
             Invalid(); // an object takes no value of its own
         }
@@ -341,7 +344,7 @@ public:
 
     void Record(const TSettingsRecord& o) {
         for (const TSettingRow& row : kSettingRows) {
-            if (!WrittenAtDefault(row) && SettingValue(o, row) == row.defaultValue) {
+            if (!StoredAlways(row) && AtDefault(o, row)) {
                 Placed();
                 continue;
             }
@@ -357,6 +360,11 @@ public:
             case TSettingKind::Integer:
                 w_.ShortString(row.name);
                 w_.Integer(o.*row.integer);
+                Placed();
+                break;
+            case TSettingKind::Text:
+                w_.ShortString(row.name);
+                w_.String(Utf8ToUtf16(o.*row.text));
                 Placed();
                 break;
             }

@@ -7,6 +7,7 @@ std::int32_t SettingValue(const TSettingsRecord& record, const TSettingRow& row)
     case TSettingKind::Integer:
         return record.*row.integer;
     case TSettingKind::Font:
+    case TSettingKind::Text:
         break;
     }
     return 0;
@@ -21,6 +22,7 @@ void SetSettingValue(TSettingsRecord& record, const TSettingRow& row, std::int32
         record.*row.integer = value;
         break;
     case TSettingKind::Font:
+    case TSettingKind::Text:
         break;
     }
 }
@@ -28,20 +30,43 @@ void SetSettingValue(TSettingsRecord& record, const TSettingRow& row, std::int32
 bool SameSetting(const TSettingsRecord& a, const TSettingsRecord& b, const TSettingRow& row) {
     if (row.kind == TSettingKind::Font)
         return a.BannerFont() == b.BannerFont();
+    if (row.kind == TSettingKind::Text)
+        return a.*row.text == b.*row.text;
     return SettingValue(a, row) == SettingValue(b, row);
 }
 
 void CopySetting(const TSettingsRecord& from, TSettingsRecord& to, const TSettingRow& row) {
     if (row.kind == TSettingKind::Font)
         to.SetBannerFont(from.BannerFont());
+    else if (row.kind == TSettingKind::Text)
+        to.*row.text = from.*row.text;
     else
         SetSettingValue(to, row, SettingValue(from, row));
 }
 
+bool AtDefault(const TSettingsRecord& record, const TSettingRow& row) {
+    switch (row.kind) {
+    case TSettingKind::Font:
+        return false;
+    case TSettingKind::Text:
+        return (record.*row.text).empty();
+    case TSettingKind::Flag:
+    case TSettingKind::Integer:
+        break;
+    }
+    return SettingValue(record, row) ==
+           (row.kind == TSettingKind::Flag ? row.defaultValue != 0 : row.defaultValue);
+}
+
 void ResetSettings(TSettingsRecord& record) {
-    for (const TSettingRow& row : kSettingRows)
-        if (row.rule == TDefaultRule::Reset && row.kind != TSettingKind::Font)
+    for (const TSettingRow& row : kSettingRows) {
+        if (row.rule != TDefaultRule::Reset || row.kind == TSettingKind::Font)
+            continue;
+        if (row.kind == TSettingKind::Text)
+            (record.*row.text).clear();
+        else
             SetSettingValue(record, row, row.defaultValue);
+    }
 }
 
 TFont DrawableFont(const TFont& font) {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 enum TDisplayMethod : std::int32_t { dmFlash = 0, dmPermanent = 1 };
@@ -17,8 +18,9 @@ enum TSelectOrder : std::int32_t { soSequential = 0, soRandom = 1 };
 enum TBannerPosition : std::int32_t { bpCursor = 0, bpCenter = 1, bpCustom = 2 };
 
 // How a setting is stored and held: a truth value, the banner font (stored
-// attribute by attribute under its name), or a 32-bit whole number.
-enum class TSettingKind { Flag, Font, Integer };
+// attribute by attribute under its name), a 32-bit whole number, or a text
+// (UTF-8, stored as a string; its default is the empty text).
+enum class TSettingKind { Flag, Font, Integer, Text };
 // The control that shows a setting: none, the font dialog, a spin edit, a
 // radio group (items min to max), a slider.
 enum class TControlKind { None, FontDialog, SpinEdit, RadioGroup, Slider };
@@ -41,6 +43,9 @@ constexpr std::int32_t kMaxFontPoints = 1638;
     X(Select, Integer, soSequential, soSequential, soRandom, 1, RadioGroup, Reset)                 \
     X(Opacity, Integer, 150, 0, 255, 1, Slider, Reset)                                             \
     X(Position, Integer, bpCursor, bpCursor, bpCustom, 1, RadioGroup, Kept)                        \
+    X(Hours, Text, 0, 0, 0, 1, None, Kept)                                                         \
+    X(Away, Integer, 5, 0, 1440, 1, None, Kept)                                                    \
+    X(Calls, Flag, 1, 0, 1, 1, None, Kept)                                                         \
     X(Running, Flag, 0, 0, 1, 1, None, Kept)                                                       \
     X(PauseEnd, Integer, 0, INT32_MIN, INT32_MAX, 1, None, Kept)
 
@@ -62,9 +67,11 @@ public:
 #define TAVIMOR_SETTING_FIELD_Flag(name, value) bool name = (value) != 0;
 #define TAVIMOR_SETTING_FIELD_Integer(name, value) std::int32_t name = (value);
 #define TAVIMOR_SETTING_FIELD_Font(name, value)
+#define TAVIMOR_SETTING_FIELD_Text(name, value) std::string name;
 #define TAVIMOR_SETTING_FIELD(name, kind, value, ...) TAVIMOR_SETTING_FIELD_##kind(name, value)
     TAVIMOR_SETTINGS(TAVIMOR_SETTING_FIELD)
 #undef TAVIMOR_SETTING_FIELD
+#undef TAVIMOR_SETTING_FIELD_Text
 #undef TAVIMOR_SETTING_FIELD_Font
 #undef TAVIMOR_SETTING_FIELD_Integer
 #undef TAVIMOR_SETTING_FIELD_Flag
@@ -85,11 +92,13 @@ struct TSettingRow {
     TDefaultRule rule;
     bool TSettingsRecord::*flag;            // Flag rows
     std::int32_t TSettingsRecord::*integer; // Integer rows
+    std::string TSettingsRecord::*text;     // Text rows
 };
 
-#define TAVIMOR_SETTING_MEMBERS_Flag(name) &TSettingsRecord::name, nullptr
-#define TAVIMOR_SETTING_MEMBERS_Integer(name) nullptr, &TSettingsRecord::name
-#define TAVIMOR_SETTING_MEMBERS_Font(name) nullptr, nullptr
+#define TAVIMOR_SETTING_MEMBERS_Flag(name) &TSettingsRecord::name, nullptr, nullptr
+#define TAVIMOR_SETTING_MEMBERS_Integer(name) nullptr, &TSettingsRecord::name, nullptr
+#define TAVIMOR_SETTING_MEMBERS_Font(name) nullptr, nullptr, nullptr
+#define TAVIMOR_SETTING_MEMBERS_Text(name) nullptr, nullptr, &TSettingsRecord::name
 #define TAVIMOR_SETTING_ROW(name, kind, value, min, max, step, control, rule)                      \
     TSettingRow{TSetting::name,                                                                    \
                 #name,                                                                             \
@@ -103,6 +112,7 @@ struct TSettingRow {
                 TAVIMOR_SETTING_MEMBERS_##kind(name)},
 inline constexpr std::array kSettingRows{TAVIMOR_SETTINGS(TAVIMOR_SETTING_ROW)};
 #undef TAVIMOR_SETTING_ROW
+#undef TAVIMOR_SETTING_MEMBERS_Text
 #undef TAVIMOR_SETTING_MEMBERS_Font
 #undef TAVIMOR_SETTING_MEMBERS_Integer
 #undef TAVIMOR_SETTING_MEMBERS_Flag
@@ -111,16 +121,18 @@ constexpr const TSettingRow& SettingRow(TSetting id) {
     return kSettingRows[static_cast<std::size_t>(id)];
 }
 
-// The settings up to Position make the stored record as it always was, each
-// written at every save. Those after it came later: each is written only when
-// it differs from its default, as the object forms leave out a property at
-// its default, so that a store that never chose one stays byte for byte what
-// it was.
-constexpr bool WrittenAtDefault(const TSettingRow& row) {
+// The stored form once held only the settings up to Position and held each
+// of them always. Every later row is stored only where it differs from its
+// default, so that a store without a choice of the later settings keeps the
+// bytes it always had.
+constexpr bool StoredAlways(const TSettingRow& row) {
     return row.id <= TSetting::Position;
 }
+// Whether the record holds the row's default (a font has none to compare).
+bool AtDefault(const TSettingsRecord& record, const TSettingRow& row);
 
-// The setting's value as a whole number: a flag is 0 or 1; the font has none.
+// The setting's value as a whole number: a flag is 0 or 1; the font and a
+// text have none.
 std::int32_t SettingValue(const TSettingsRecord& record, const TSettingRow& row);
 // Sets a flag (nonzero: true) or a whole number; the font takes none.
 void SetSettingValue(TSettingsRecord& record, const TSettingRow& row, std::int32_t value);

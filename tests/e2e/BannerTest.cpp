@@ -641,6 +641,102 @@ TEST(BannerTest, APermanentBannerGivesWayWhereNoOneShouldSeeIt) {
     run.Send(kStop);
 }
 
+// Another program's record in the system's camera consent store, as Windows
+// writes it for a program that is not packaged: removed when it goes.
+class CameraRecord {
+public:
+    CameraRecord() { Write(L"LastUsedTimeStop", 0); }
+    ~CameraRecord() { RegDeleteTreeW(HKEY_CURRENT_USER, kKey); }
+    // A use starts: a start and no stop; or it ends: a stop after the start.
+    void Write(const wchar_t* value, std::uint64_t filetime) {
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                            nullptr) != ERROR_SUCCESS)
+            return;
+        RegSetValueExW(key, value, 0, REG_QWORD, reinterpret_cast<const BYTE*>(&filetime),
+                       sizeof filetime);
+        RegCloseKey(key);
+    }
+
+private:
+    static constexpr const wchar_t* kKey =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\CapabilityAccessManager\\ConsentStore\\"
+        L"webcam\\NonPackaged\\C:#Program Files#Hovor#hovor.exe";
+};
+
+// The gate's answers as the banner logs them: a reason's number, or "free".
+std::string GateMark(int reason) {
+    return events::kGateAnswer + (reason < 0 ? std::string("free") : std::to_string(reason));
+}
+constexpr int kCallReason = 5;
+constexpr int kAwayReason = 8;
+constexpr int kOutsideHoursReason = 1;
+
+// A call in another program hides a permanent banner at the next ask of the
+// watch, and its end brings the banner back.
+TEST(BannerTest, AProgramUsingTheCameraHidesThePermanentBannerUntilItsUseEnds) {
+    BannerRun run("  Method = 1\r\n  Position = 2\r\n  Interval = 300\r\n", "MMMM\r\n",
+                  "delay banner watch 100\r\n");
+    ASSERT_TRUE(run.banner);
+    CameraRecord record;
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return Visible(run.banner); }));
+    record.Write(L"LastUsedTimeStart", 134000000000000000ull);
+    // The control window's status line says why, once the banner is hidden.
+    const std::string why = std::string(events::kGateStatus) + "Probíhá hovor (waiting)";
+    ASSERT_TRUE(WaitFor([&] { return run.Count(why) == 1; }));
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_EQ(run.Count(GateMark(kCallReason)), 1u);
+    EXPECT_FALSE(Visible(run.banner));
+    const std::size_t freed = run.Count(GateMark(-1)); // the start's answer
+    record.Write(L"LastUsedTimeStop", 134000000600000000ull);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(-1)) > freed; }));
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_TRUE(Visible(run.banner)) << "back when the call ends";
+    run.Send(kStop);
+}
+
+// No input for the away minutes (the test build answers the idle time) keeps
+// the banner back; with the rule off it shows.
+TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUnlessTheRuleIsOff) {
+    for (const bool off : {false, true}) {
+        BannerRun run(std::string("  Method = 1\r\n  Interval = 300\r\n") +
+                          (off ? "  Away = 0\r\n" : ""),
+                      "MMMM\r\n", "delay banner watch 100\r\nanswer idle 300000\r\n");
+        ASSERT_TRUE(run.banner);
+        run.Send(kStart);
+        ASSERT_TRUE(WaitFor([&] { return run.Count(events::kGateAnswer) >= 1; }));
+        SendMessageW(run.banner, WM_NULL, 0, 0);
+        EXPECT_EQ(run.Count(GateMark(kAwayReason)), off ? 0u : 1u) << off;
+        EXPECT_EQ(Visible(run.banner), off) << off;
+        run.Send(kStop);
+    }
+}
+
+// Stored working hours that leave out the present moment keep the banner
+// back from its start.
+TEST(BannerTest, StoredWorkingHoursKeepTheBannerBackOutsideThem) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    // One minute of every day, three hours from now.
+    const int from = ((now.wHour + 3) % 24) * 60 + now.wMinute;
+    const auto clock = [](int minutes) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
+        return std::string(text);
+    };
+    const std::string hours = "po-ne " + clock(from) + "-" + clock(from + 1);
+    BannerRun run("  Method = 1\r\n  Interval = 300\r\n  Hours = '" + hours + "'\r\n", "MMMM\r\n",
+                  "delay banner watch 100\r\n");
+    ASSERT_TRUE(run.banner);
+    run.Send(kStart);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kGateAnswer) >= 1; }));
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_EQ(run.Count(GateMark(kOutsideHoursReason)), 1u) << hours;
+    EXPECT_FALSE(Visible(run.banner)) << hours;
+    run.Send(kStop);
+}
+
 } // namespace
 
 namespace {

@@ -38,7 +38,7 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
         RECT client;
         GetClientRect(main, &client);
         EXPECT_EQ(client.right, MulDiv(281, static_cast<int>(dpi), 96)) << dpi;
-        EXPECT_EQ(client.bottom, MulDiv(261, static_cast<int>(dpi), 96)) << dpi;
+        EXPECT_EQ(client.bottom, MulDiv(279, static_cast<int>(dpi), 96)) << dpi;
         program.LogOff();
         EXPECT_EQ(program.WaitExit(), 0u) << dpi;
     }
@@ -81,7 +81,7 @@ TEST(LayoutTest, AWindowMovedToAnotherResolutionLaysItselfOutAgain) {
         RECT client;
         GetClientRect(main, &client);
         EXPECT_EQ(client.right, MulDiv(281, dpi, 96)) << dpi;
-        EXPECT_EQ(client.bottom, MulDiv(261, dpi, 96)) << dpi;
+        EXPECT_EQ(client.bottom, MulDiv(279, dpi, 96)) << dpi;
     }
     program.LogOff();
     EXPECT_EQ(program.WaitExit(), 0u);

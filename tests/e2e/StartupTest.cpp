@@ -58,7 +58,7 @@ TEST(StartupTest, ControlWindowAppearsAndLogOffShutsDownInOrder) {
     EXPECT_EQ(r.left, 413);
     EXPECT_EQ(r.top, 168);
     EXPECT_EQ(ClientSize(main).cx, 281);
-    EXPECT_EQ(ClientSize(main).cy, 261);
+    EXPECT_EQ(ClientSize(main).cy, 279); // with the status line below the buttons
     const LONG_PTR ex = GetWindowLongPtrW(main, GWL_EXSTYLE);
     EXPECT_TRUE(ex & WS_EX_TOPMOST);
     EXPECT_TRUE(ex & WS_EX_TOOLWINDOW);

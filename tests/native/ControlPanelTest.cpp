@@ -3,9 +3,12 @@
 // and Start and Stop.
 #include "control/ControlPanel.h"
 
+#include "FakeZones.h"
 #include "MemoryOptionsStore.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 #include <string>
@@ -39,6 +42,12 @@ struct RecordingView : IControlPanelView {
     void ComeForward() override { calls.push_back("forward"); }
     void WarnNothingChosen() override { calls.push_back("warning"); }
     void HideWindow() override { calls.push_back("hide"); }
+    void ShowGateStatus(const std::string& text, bool wait) override {
+        status = text;
+        held = wait;
+    }
+    std::string status;
+    bool held = false;
     void WaitToSave(unsigned ms) override { waiting = ms; }
 };
 
@@ -354,6 +363,56 @@ TEST_F(ControlPanelTest, TheBannerGetsAFontOfABoundedHeight) {
         EXPECT_EQ(options.BannerFont().Height, stored);
         panel.Stop();
     }
+}
+
+// The gate's settings go with the show; working hours that cannot be read
+// are told once for each text, and the show then runs at any time.
+TEST_F(ControlPanelTest, TheGateSettingsGoWithTheShowAndUnreadableHoursAreToldOnce) {
+    list.texts = {"A"};
+    options.Hours = "po-pá 8:00-17:00";
+    options.Away = 0;
+    options.Calls = false;
+    panel.Start();
+    EXPECT_EQ(banner.started.Gate.hours, *ParseHours("po-pá 8:00-17:00"));
+    EXPECT_EQ(banner.started.Gate.awayMinutes, 0);
+    EXPECT_FALSE(banner.started.Gate.calls);
+    auto errors = [&] {
+        return std::count_if(view.calls.begin(), view.calls.end(),
+                             [](const std::string& c) { return c.rfind("error ", 0) == 0; });
+    };
+    EXPECT_EQ(errors(), 0);
+    for (const char* hours : {"po 8-17", "po 8-17", "xx"}) {
+        options.Hours = hours;
+        panel.Start();
+        EXPECT_TRUE(banner.started.Gate.hours.Always()) << hours;
+    }
+    EXPECT_EQ(errors(), 2) << "once for each unreadable text";
+    const auto last = std::find_if(view.calls.rbegin(), view.calls.rend(),
+                                   [](const std::string& c) { return c.rfind("error ", 0) == 0; });
+    ASSERT_NE(last, view.calls.rend());
+    EXPECT_NE(last->find("\"xx\""), std::string::npos) << *last;
+}
+
+// Each answer of the gate reaches the status line, the icon's picture and
+// the tip, before what the tip says of the hot key; a show free again clears
+// them.
+TEST_F(ControlPanelTest, TheStatusLineAndTheTipSayWhatHoldsTheShowBack) {
+    panel.TakeHotKey();
+    const TPragueZone zone;
+    TGateInputs in;
+    in.now = Utc(2026, 3, 2, 12, 0);
+    in.pause = PauseFor(in.now, 90);
+    const TGateAnswer paused = AskGate(TGateSettings{}, in, zone);
+    panel.GateChanged(paused);
+    EXPECT_EQ(view.status, GateStatus(paused));
+    EXPECT_NE(view.status, "");
+    EXPECT_TRUE(view.held);
+    EXPECT_EQ(view.calls.back(), "tip " + GateNote(paused) + "; Win+Mezerník");
+    in.pause = {};
+    panel.GateChanged(AskGate(TGateSettings{}, in, zone));
+    EXPECT_EQ(view.status, "");
+    EXPECT_FALSE(view.held);
+    EXPECT_EQ(view.calls.back(), "tip Win+Mezerník");
 }
 
 // The hot key falls back from Win+Space to Win+Alt+Space to none; the icon's

@@ -1,4 +1,5 @@
 #include "banner/DisplayCycle.h"
+#include "FakeZones.h"
 #include "MemoryOptionsStore.h"
 #include "base/Exception.h"
 #include "settings/kvOptions.h"
@@ -259,7 +260,12 @@ public:
     std::uint32_t msOfDay = 0;
     std::int32_t state = usAccepting;
     int stateAsked = 0;
-    TUtcMs utcBase = 30'000'000 * kMinuteMs; // the wall clock at the fake's start
+    // The system's other answers; the clock reads `utcStart` at tick 0 and
+    // goes with the ticks.
+    TGateInputs system;
+    TUtcMs utcStart = Utc(2026, 3, 2, 7, 0); // a Monday, 8:00 in Prague
+    TPragueZone zone;
+    std::vector<TGateAnswer> told; // each change of the gate's answer
     std::int32_t fontHeight = 0;
     std::vector<std::string> log; // "show <text> @<ms>", "hide @<ms>"
     std::vector<TFlashRecord> flashes;
@@ -349,12 +355,16 @@ protected:
         arming = number;
     }
     void CancelWake() override { wake.reset(); }
-    std::int32_t UserState() override {
+    TGateInputs GateInputs() override {
         ++stateAsked;
-        return state;
+        TGateInputs in = system;
+        in.userState = state;
+        in.now = utcStart + now / kTicksPerMs;
+        return in;
     }
+    const TTimeZone& TimeZone() override { return zone; }
+    void GateChanged(const TGateAnswer& answer) override { told.push_back(answer); }
     void FlashEnded(const TFlashRecord& r) override { flashes.push_back(r); }
-    TUtcMs UtcNow() override { return utcBase + now / kTicksPerMs; }
 
 private:
     std::string Stamp() const {
@@ -779,12 +789,12 @@ TEST_F(DisplayCycleTest, APauseHidesAtOnceAndEndsByTheWallClockOrWhenTakenBack) 
         b.RunUntilMs(1500);
         ASSERT_FALSE(b.Shown().empty());
         const std::size_t before = b.Shown().size();
-        b.cycle.SetPause(PauseFor(b.utcBase + 1500, 10));
+        b.cycle.SetPause(PauseFor(b.utcStart + 1500, 10));
         EXPECT_FALSE(b.visible) << "at once";
         b.RunUntilMs(120000);
         EXPECT_EQ(b.Shown().size(), before) << "nothing shows while it holds";
         EXPECT_FALSE(b.On(TCycleTimer::Beat));
-        b.utcBase += 10 * kMinuteMs; // the clock jumps past the end
+        b.utcStart += 10 * kMinuteMs; // the clock jumps past the end
         b.cycle.AskAgain();
         b.RunUntilMs(121500);
         EXPECT_GT(b.Shown().size(), before) << "back without a click";
@@ -792,7 +802,7 @@ TEST_F(DisplayCycleTest, APauseHidesAtOnceAndEndsByTheWallClockOrWhenTakenBack) 
         b.cycle.SetPause(PauseUntilResumed());
         EXPECT_FALSE(b.visible);
         const std::size_t held = b.Shown().size();
-        b.utcBase += 1000 * kDayMs;
+        b.utcStart += 1000 * kDayMs;
         b.RunUntilMs(130000);
         EXPECT_EQ(b.Shown().size(), held) << "no time ends it";
         b.cycle.SetPause(TPause{});
@@ -854,6 +864,96 @@ TEST_F(DisplayCycleTest, APausedLitFlashIsDroppedAndEachFlashAsksFirst) {
     b.state = usAccepting;
     b.RunUntilMs(3100);
     EXPECT_TRUE(b.visible) << "the next text flashes again";
+}
+
+// Every rule of the gate reaches the show through the watch: the standing
+// banner goes within a second of what holds it and comes back within a second
+// of its end; a rule its setting turns off holds nothing.
+TEST_F(DisplayCycleTest, EveryRuleOfTheGateHoldsTheShowAndItsEndLetsItGo) {
+    settings.Method = dmPermanent;
+    settings.Interval = 300;
+    struct Case {
+        const char* what;
+        void (*hold)(TGateInputs&);
+        void (*off)(TGateSettings&); // the setting that lets it pass, if any
+    } cases[] = {
+        {"no input for the away minutes", [](TGateInputs& in) { in.idleMs = 5 * 60 * 1000; },
+         [](TGateSettings& g) { g.awayMinutes = 0; }},
+        {"the display off", [](TGateInputs& in) { in.display = dpOff; }, nullptr},
+        {"the user away", [](TGateInputs& in) { in.presence = upNotPresent; }, nullptr},
+        {"a call", [](TGateInputs& in) { in.callInProgress = true; },
+         [](TGateSettings& g) { g.calls = false; }},
+        {"a focus session", [](TGateInputs& in) { in.focusSession = true; }, nullptr},
+    };
+    for (const Case& c : cases) {
+        TFakeBanner b;
+        b.cycle.StartShow(settings, abc);
+        b.RunUntilMs(2000.5);
+        ASSERT_TRUE(b.visible) << c.what;
+        c.hold(b.system);
+        b.RunUntilMs(3000.5);
+        EXPECT_FALSE(b.visible) << c.what << ": hidden within a second";
+        EXPECT_FALSE(b.On(TCycleTimer::Beat)) << c.what;
+        b.system = TGateInputs{};
+        b.RunUntilMs(4000.5);
+        EXPECT_TRUE(b.visible) << c.what << ": back within a second";
+        if (!c.off)
+            continue;
+        TCycleSettings lenient = settings;
+        c.off(lenient.Gate);
+        TFakeBanner d;
+        c.hold(d.system);
+        d.cycle.StartShow(lenient, abc);
+        d.RunUntilMs(2000.5);
+        EXPECT_TRUE(d.visible) << c.what << ": its setting off";
+    }
+}
+
+// Outside the working hours nothing shows; the show is not stopped and comes
+// back by itself when the hours begin.
+TEST_F(DisplayCycleTest, OutsideTheHoursTheShowWaitsAndComesBackAtTheirStart) {
+    for (const std::int32_t method : {dmFlash, dmPermanent}) {
+        settings.Method = method;
+        settings.Gate.hours = *ParseHours("po 9:00-17:00");
+        TFakeBanner b; // Monday 8:00 in Prague
+        b.cycle.StartShow(settings, abc);
+        b.RunUntilMs(kHourMs - 1000);
+        EXPECT_TRUE(b.Shown().empty()) << method;
+        ASSERT_FALSE(b.told.empty()) << method;
+        EXPECT_EQ(b.told.back().reason, TGateReason::OutsideHours) << method;
+        EXPECT_EQ(b.told.back().until, Utc(2026, 3, 2, 8, 0)) << method;
+        b.RunUntilMs(kHourMs + 4500);
+        EXPECT_FALSE(b.Shown().empty()) << method << ": back at 9:00 without a start";
+        EXPECT_TRUE(b.told.back().MayShow()) << method;
+    }
+}
+
+// The cycle tells each change of the gate's answer once, and a stop takes
+// back what held the show.
+TEST_F(DisplayCycleTest, EachChangeOfTheAnswerIsToldOnce) {
+    settings.Method = dmPermanent;
+    TFakeBanner b;
+    b.system.callInProgress = true;
+    b.cycle.StartShow(settings, abc);
+    b.RunUntilMs(5500);
+    b.state = usPresenting;
+    b.RunUntilMs(8500);
+    b.system.callInProgress = false;
+    b.state = usAccepting;
+    b.RunUntilMs(10500);
+    b.cycle.StopShow();
+    std::vector<std::optional<TGateReason>> reasons;
+    for (const TGateAnswer& a : b.told)
+        reasons.push_back(a.reason);
+    const std::vector<std::optional<TGateReason>> expected{TGateReason::Call,
+                                                           TGateReason::Presenting, std::nullopt};
+    EXPECT_EQ(reasons, expected);
+    TFakeBanner c;
+    c.state = usNotPresent;
+    c.cycle.StartShow(settings, abc);
+    c.cycle.StopShow();
+    ASSERT_EQ(c.told.size(), 2u);
+    EXPECT_TRUE(c.told.back().MayShow()) << "a stopped show waits for nothing";
 }
 
 } // namespace

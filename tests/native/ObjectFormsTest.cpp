@@ -47,6 +47,55 @@ TEST_F(FormsTest, DefaultRecordInBothForms) {
     EXPECT_EQ(Hex(file), Hex(kDefaultFile));
 }
 
+// The settings that came after Position are stored only where they differ
+// from their defaults, after the others, in both forms; the working hours are
+// a string, read back letter for letter.
+TEST_F(FormsTest, LaterSettingsAreStoredOnlyAwayFromTheirDefaults) {
+    struct Case {
+        const char* what;
+        void (*set)(TOptions&);
+        const char* lines; // after the Position line
+    } cases[] = {
+        {"all at their defaults", [](TOptions&) {}, ""},
+        {"hours", [](TOptions& o) { o.Hours = "po-pá 8:00-17:00"; },
+         "  Hours = 'po-p'#225' 8:00-17:00'\r\n"},
+        {"no away rule", [](TOptions& o) { o.Away = 0; }, "  Away = 0\r\n"},
+        {"calls ignored", [](TOptions& o) { o.Calls = false; }, "  Calls = False\r\n"},
+        {"all three",
+         [](TOptions& o) {
+             o.Hours = "so 9:00-12:00";
+             o.Away = 15;
+             o.Calls = false;
+         },
+         "  Hours = 'so 9:00-12:00'\r\n  Away = 15\r\n  Calls = False\r\n"},
+    };
+    for (const bool registry : {true, false}) {
+        for (const Case& c : cases) {
+            TOptions o = Fresh(registry);
+            c.set(o);
+            const std::string text = o.SaveToText();
+            const std::size_t position = text.find("  Position = ");
+            ASSERT_NE(position, std::string::npos);
+            const std::size_t after = text.find("\r\n", position) + 2;
+            EXPECT_EQ(text.substr(after), std::string(c.lines) + "end\r\n") << c.what;
+            TOptions back = Fresh(registry);
+            back.LoadFromText(text);
+            EXPECT_EQ(back.Hours, o.Hours) << c.what;
+            EXPECT_EQ(back.Away, o.Away) << c.what;
+            EXPECT_EQ(back.Calls, o.Calls) << c.what;
+            TOptions binary = Fresh(registry);
+            ApplyBinaryForm(WriteBinaryForm(o), binary);
+            EXPECT_EQ(binary.Hours, o.Hours) << c.what;
+        }
+    }
+    // Letters outside the code page too: the string keeps its UTF-8.
+    TOptions o = Fresh();
+    o.Hours = "čt 8:00-9:00, ne 10:00-11:00";
+    TOptions back = Fresh();
+    ApplyBinaryForm(WriteBinaryForm(o), back);
+    EXPECT_EQ(back.Hours, o.Hours);
+}
+
 TEST_F(FormsTest, ValuesTakeTheirShortestOrNamedForm) {
     struct Case {
         void (*set)(TOptions&);
@@ -115,7 +164,8 @@ TEST_F(FormsTest, PitchLineStandsBetweenNameAndStyleOnlyWhenNotDefault) {
 TEST_F(FormsTest, ALaterSettingIsWrittenAfterTheOthersOnlyAwayFromItsDefault) {
     int later = 0;
     for (const TSettingRow& row : kSettingRows) {
-        if (WrittenAtDefault(row))
+        // A text has no whole-number value; its own case stores it.
+        if (StoredAlways(row) || row.kind == TSettingKind::Text)
             continue;
         ++later;
         SCOPED_TRACE(std::string(row.name));
