@@ -585,10 +585,19 @@ std::uint32_t TfmBanner::IdleMs() {
 }
 
 bool TfmBanner::CallInProgress() {
+    // The registry is not read again in the frame before a flash: a reading
+    // of the last second answers for it.
+    constexpr ULONGLONG kFreshMs = 900;
+    const ULONGLONG now = GetTickCount64();
+    if (callReadAt_ && now - *callReadAt_ < kFreshMs)
+        return call_;
+    static const std::string ownPath = WideToWtf8(base::ExeNameWide());
     std::vector<TConsentRecord> records;
     ReadConsentRecords(L"webcam", records);
     ReadConsentRecords(L"microphone", records);
-    return DeviceInUse(records, WideToWtf8(base::ExeNameWide()));
+    callReadAt_ = now;
+    call_ = DeviceInUse(records, ownPath);
+    return call_;
 }
 
 void TfmBanner::PowerSettingChanged(const void* data) {

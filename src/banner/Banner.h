@@ -114,6 +114,10 @@ private:
     // The monitor that held the cursor at that place; forgotten when the
     // displays change.
     std::optional<std::pair<TPoint, TMonitorArea>> monitor_;
+    // The camera and microphone records as last read: the watch reads them
+    // once a second, and the ask before a flash takes that reading.
+    std::optional<ULONGLONG> callReadAt_;
+    bool call_ = false;
     bool unpainted_ = true; // a text or font set that the screen does not show yet
     TDisplayCycle& Cycle();
     TDisplayCycle* cycle_ = nullptr;

@@ -105,10 +105,6 @@ TTicks FlashEnd(const TFlashPlan& plan, TTicks shown, const std::optional<TFrame
     return plan.hide + (late + plan.period / 2) / plan.period * plan.period;
 }
 
-bool PausesShow(std::int32_t userState) {
-    return UserStateReason(userState).has_value();
-}
-
 TCycleSettings CycleSettingsOf(const TOptions& o) {
     return {o.Interval,
             o.Flash,

@@ -86,10 +86,6 @@ struct TFlashRecord {
     bool late = false; // a change made more than half a frame after its planned time
 };
 
-// A show pauses where the gate finds a reason in the system's answer (a
-// TUserState).
-bool PausesShow(std::int32_t userState);
-
 class TOptions;
 
 // The settings a show runs with, taken from the options when it starts (the

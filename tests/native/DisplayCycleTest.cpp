@@ -224,7 +224,7 @@ TEST(UserStateTest, OnlyAnAbsentUserAPresentationOrAnExclusiveGamePause) {
                  {usPresenting, true}, {usAccepting, false}, {usQuietTime, false},
                  {usAppFocus, false},  {0, false},           {99, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(PausesShow(c.state), c.pauses) << c.state;
+        EXPECT_EQ(UserStateReason(c.state).has_value(), c.pauses) << c.state;
 }
 
 // ---------------------------------------------------------------- the cycle
