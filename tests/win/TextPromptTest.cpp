@@ -215,4 +215,46 @@ TEST_F(TextPromptTest, StornoTheCloseBoxAndQuittingLeaveWithNothing) {
     }
 }
 
+// Two lines pasted into the field never come back as one text with a line
+// break in it: the field keeps the first line (as Wine's one-line edit does)
+// or, where a break reaches the field, the dialog refuses it.
+TEST_F(TextPromptTest, TwoLinesPastedNeverComeBackAsOneText) {
+    std::vector<std::wstring> told;
+    std::wstring field;
+    Script script({
+        [&] {
+            const std::wstring lines = L"Jedna\r\nDv\u011B";
+            ASSERT_TRUE(OpenClipboard(Prompt()));
+            EmptyClipboard();
+            const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (lines.size() + 1) * sizeof(wchar_t));
+            lstrcpyW(static_cast<wchar_t*>(GlobalLock(memory)), lines.c_str());
+            GlobalUnlock(memory);
+            SetClipboardData(CF_UNICODETEXT, memory);
+            CloseClipboard();
+            SendMessageW(Part(idPromptText), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+            SendMessageW(Part(idPromptText), WM_PASTE, 0, 0);
+        },
+        [&] {
+            field = TextOf(Part(idPromptText));
+            Press(VK_RETURN);
+        },
+        [&] {
+            if (const HWND box = Box()) {
+                told.push_back(TextOf(GetDlgItem(box, 0xFFFF)));
+                SendMessageW(box, WM_COMMAND, IDOK, 0);
+                Press(VK_ESCAPE);
+            }
+        },
+    });
+    const auto answer = ui::AskText(app, owner->Handle(), spec);
+    if (answer) {
+        EXPECT_EQ(field, L"Jedna");
+        EXPECT_EQ(*answer, "Jedna");
+        EXPECT_TRUE(told.empty());
+    } else {
+        EXPECT_EQ(field, L"Jedna\r\nDv\u011B");
+        EXPECT_EQ(told, std::vector<std::wstring>{base::Utf8ToWide(Word(TWord::TextOnOneLine))});
+    }
+}
+
 } // namespace
