@@ -558,6 +558,7 @@ TGateInputs TfmBanner::GateInputs() {
                                                                                   : dpOn;
     inputs.presence = presence_;
     inputs.callInProgress = CallInProgress();
+    inputs.focusSession = FocusSessionActive();
     return inputs;
 }
 
@@ -598,6 +599,18 @@ bool TfmBanner::CallInProgress() {
     callReadAt_ = now;
     call_ = DeviceInUse(records, ownPath);
     return call_;
+}
+
+bool TfmBanner::FocusSessionActive() {
+    // A question to the shell, perhaps in another process: the frame before
+    // a flash takes the watch's answer of the last second.
+    constexpr ULONGLONG kFreshMs = 900;
+    const ULONGLONG now = GetTickCount64();
+    if (focusReadAt_ && now - *focusReadAt_ < kFreshMs)
+        return focus_;
+    focusReadAt_ = now;
+    focus_ = focusSessions_.Active();
+    return focus_;
 }
 
 void TfmBanner::PowerSettingChanged(const void* data) {

@@ -3,6 +3,7 @@
 // affirmations appear, and which the user can place by hand.
 
 #include "banner/DisplayCycle.h"
+#include "banner/FocusSessions.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/Graphics.h"
@@ -89,6 +90,7 @@ private:
     std::int32_t UserState();
     std::uint32_t IdleMs();
     bool CallInProgress();
+    bool FocusSessionActive();
     void PowerSettingChanged(const void* setting);
     void FlashEnded(const TFlashRecord& record) override;
 
@@ -118,6 +120,10 @@ private:
     // once a second, and the ask before a flash takes that reading.
     std::optional<ULONGLONG> callReadAt_;
     bool call_ = false;
+    // The system's focus sessions, asked as the records are.
+    TFocusSessions focusSessions_;
+    std::optional<ULONGLONG> focusReadAt_;
+    bool focus_ = false;
     bool unpainted_ = true; // a text or font set that the screen does not show yet
     TDisplayCycle& Cycle();
     TDisplayCycle* cycle_ = nullptr;
