@@ -578,11 +578,24 @@ void TfmBanner::GateChanged(const TGateAnswer& answer) {
 
 std::uint32_t TfmBanner::IdleMs() {
     LASTINPUTINFO last{sizeof last, 0};
+    const DWORD now = GetTickCount();
+    const bool known = GetLastInputInfo(&last) != FALSE;
     // Both counts wrap together after 49 days, so their difference holds.
-    const std::uint32_t idle = GetLastInputInfo(&last) ? GetTickCount() - last.dwTime : 0;
-    // The test bed has no user at its keyboard: its idle time is the one a
-    // test asks for, none otherwise, so that a long run shows as a short one.
-    return TestBuild() ? TestAnswer("idle", 0) : idle;
+    if (!TestBuild())
+        return known ? now - last.dwTime : 0;
+    // The test bed has no user at its keyboard: without an answer it has no
+    // idle time, so that a long run shows as a short one. An answered idle
+    // time puts the last input that long before the first ask, until an
+    // input comes after that ask: from then on the real one counts, as a
+    // user's first input after a while away would.
+    const unsigned answered = TestAnswer("idle", 0);
+    if (answered == 0)
+        return 0;
+    if (!idleAsked_)
+        idleAsked_ = now;
+    if (known && static_cast<std::int32_t>(last.dwTime - *idleAsked_) >= 0)
+        return now - last.dwTime;
+    return now - *idleAsked_ + answered;
 }
 
 bool TfmBanner::CallInProgress() {

@@ -134,6 +134,8 @@ private:
     TPoint position_{357, 264};  // where the window stands, as its last move left it
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
+    // The tick of the first ask for the idle time, in the test build.
+    std::optional<DWORD> idleAsked_;
     // The system's zone, read again at each ask of the gate.
     class TSystemZone final : public TTimeZone {
     public:

@@ -696,9 +696,11 @@ TEST(BannerTest, AProgramUsingTheCameraHidesThePermanentBannerUntilItsUseEnds) {
     run.Send(kStop);
 }
 
-// No input for the away minutes (the test build answers the idle time) keeps
-// the banner back; with the rule off it shows.
-TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUnlessTheRuleIsOff) {
+// No input for the away minutes keeps the banner back, and the first input
+// brings it back at the next ask of the watch; with the rule off it shows.
+// The test build takes the last input as the answered idle time before its
+// first ask, until a real input comes.
+TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUntilTheFirstInputUnlessTheRuleIsOff) {
     for (const bool off : {false, true}) {
         BannerRun run(std::string("  Method = 1\r\n  Interval = 300\r\n") +
                           (off ? "  Away = 0\r\n" : ""),
@@ -709,6 +711,17 @@ TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUnlessTheRuleIsOff) {
         SendMessageW(run.banner, WM_NULL, 0, 0);
         EXPECT_EQ(run.Count(GateMark(kAwayReason)), off ? 0u : 1u) << off;
         EXPECT_EQ(Visible(run.banner), off) << off;
+        if (!off) {
+            // A hand on the mouse: it moves a little.
+            const std::size_t freed = run.Count(GateMark(-1));
+            POINT at{};
+            GetCursorPos(&at);
+            MouseMoveTo(at.x > 100 ? at.x - 40 : at.x + 40, at.y);
+            ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(-1)) > freed; }));
+            SendMessageW(run.banner, WM_NULL, 0, 0);
+            EXPECT_TRUE(Visible(run.banner)) << "back at the first input";
+            EXPECT_EQ(run.Count(GateMark(kAwayReason)), 1u);
+        }
         run.Send(kStop);
     }
 }
