@@ -14,6 +14,7 @@
 #include <dwmapi.h>
 #include <shellapi.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -512,6 +513,30 @@ TPoint TfmBanner::TextSize() {
     return {lBanner.Size().cx, lBanner.Size().cy};
 }
 
+TUtcMs TfmBanner::AnsweredClock() {
+    // The test build's wall clock: the milliseconds since 1970 UTC on a
+    // whole line of "clock.txt" beside the executable, read at every ask, so
+    // that a test moves the clock past a boundary without waiting for it; a
+    // line caught before its end changes nothing. Without the file, the
+    // system's clock.
+    const std::wstring answer = ExtractFilePath(base::ExeNameWide()) + L"clock.txt";
+    if (!base::IsExistingFile(answer))
+        return UtcNow();
+    std::string line;
+    try {
+        line = ReadWholeFile(answer);
+    } catch (const Exception&) {
+    }
+    TUtcMs clock = 0;
+    if (!line.empty() && line.back() == '\n' &&
+        std::from_chars(line.data(), line.data() + line.size(), clock).ec == std::errc{}) {
+        if (clock != answeredClock_)
+            TestEvent((events::kClockAnswered + std::to_string(clock)).c_str());
+        answeredClock_ = clock;
+    }
+    return answeredClock_ ? *answeredClock_ : UtcNow();
+}
+
 std::int32_t TfmBanner::UserState() {
     QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
     if (FAILED(SHQueryUserNotificationState(&state)))
@@ -548,7 +573,7 @@ std::int32_t TfmBanner::UserState() {
 TGateInputs TfmBanner::GateInputs() {
     zone_.Refresh();
     TGateInputs inputs;
-    inputs.now = UtcNow();
+    inputs.now = TestBuild() ? AnsweredClock() : UtcNow();
     inputs.userState = UserState();
     inputs.idleMs = IdleMs();
     // The display counts as off when either report says so, dimmed when

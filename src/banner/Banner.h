@@ -88,6 +88,7 @@ private:
     const TTimeZone& TimeZone() override;
     void GateChanged(const TGateAnswer& answer) override;
     std::int32_t UserState();
+    TUtcMs AnsweredClock();
     std::uint32_t IdleMs();
     bool CallInProgress();
     bool FocusSessionActive();
@@ -134,7 +135,9 @@ private:
     TPoint position_{357, 264};  // where the window stands, as its last move left it
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
-    // The tick of the first ask for the idle time, in the test build.
+    // The test build's answers of the clock and of the idle time: the clock
+    // as last read, and the tick of the first ask for the idle time.
+    std::optional<TUtcMs> answeredClock_;
     std::optional<DWORD> idleAsked_;
     // The system's zone, read again at each ask of the gate.
     class TSystemZone final : public TTimeZone {

@@ -726,27 +726,65 @@ TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUntilTheFirstInputUnlessTheRuleIsO
     }
 }
 
-// Stored working hours that leave out the present moment keep the banner
-// back from its start.
-TEST(BannerTest, StoredWorkingHoursKeepTheBannerBackOutsideThem) {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    // One minute of every day, three hours from now.
-    const int from = ((now.wHour + 3) % 24) * 60 + now.wMinute;
+// The test build's wall clock, in milliseconds since 1970 UTC, and the local
+// clock's minute of the day at an instant, as the system's zone has it then.
+void AnswerClock(const Sandbox& box, long long utcMs) {
+    box.WriteFile(L"clock.txt", std::to_string(utcMs) + "\n");
+}
+int LocalMinuteOfDay(long long utcMs) {
+    const auto value = static_cast<unsigned long long>(utcMs * 10000 + 116444736000000000LL);
+    const FILETIME at{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+    SYSTEMTIME universal{}, local{};
+    FileTimeToSystemTime(&at, &universal);
+    SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+    return local.wHour * 60 + local.wMinute;
+}
+
+// Stored working hours keep the banner back outside them, and at the start of
+// the next range it comes back by itself, not a minute sooner. The test build
+// answers the clock, so the test moves it instead of waiting for it.
+TEST(BannerTest, OutsideWorkingHoursTheBannerWaitsForTheNextRange) {
+    constexpr long long kMinute = 60000;
+    FILETIME system{};
+    GetSystemTimeAsFileTime(&system);
+    const long long now =
+        ((static_cast<long long>(system.dwHighDateTime) << 32 | system.dwLowDateTime) -
+         116444736000000000LL) /
+        10000 / kMinute * kMinute;
+    // An hour of every day, starting three hours from now.
+    const long long start = now + 180 * kMinute;
+    const int from = LocalMinuteOfDay(start);
     const auto clock = [](int minutes) {
         char text[8];
         std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
         return std::string(text);
     };
-    const std::string hours = "po-ne " + clock(from) + "-" + clock(from + 1);
+    const std::string hours = "po-ne " + clock(from) + "-" + clock((from + 60) % 1440);
     BannerRun run("  Method = 1\r\n  Interval = 300\r\n  Hours = '" + hours + "'\r\n", "MMMM\r\n",
                   "delay banner watch 100\r\n");
     ASSERT_TRUE(run.banner);
+    AnswerClock(run.box, now);
     run.Send(kStart);
-    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kGateAnswer) >= 1; }));
+    // The control window's status line says until when.
+    const std::string why =
+        std::string(events::kGateStatus) + "Mimo pracovní dobu do " + clock(from) + " (waiting)";
+    ASSERT_TRUE(WaitFor([&] { return run.Count(why) == 1; })) << hours;
     SendMessageW(run.banner, WM_NULL, 0, 0);
     EXPECT_EQ(run.Count(GateMark(kOutsideHoursReason)), 1u) << hours;
     EXPECT_FALSE(Visible(run.banner)) << hours;
+    const std::size_t freed = run.Count(GateMark(-1));
+    // A minute before the start it still waits.
+    AnswerClock(run.box, start - kMinute);
+    const std::string before = events::kClockAnswered + std::to_string(start - kMinute);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(before) == 1; })) << hours;
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_FALSE(Visible(run.banner)) << hours;
+    EXPECT_EQ(run.Count(GateMark(-1)), freed) << hours;
+    // At the start it comes back without a click.
+    AnswerClock(run.box, start);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(-1)) > freed; })) << hours;
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_TRUE(Visible(run.banner)) << hours;
     run.Send(kStop);
 }
 
