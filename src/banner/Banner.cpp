@@ -546,7 +546,6 @@ std::int32_t TfmBanner::UserState() {
 }
 
 TGateInputs TfmBanner::GateInputs() {
-    zone_.Refresh();
     TGateInputs inputs;
     inputs.now = UtcNow();
     inputs.userState = UserState();
@@ -562,6 +561,7 @@ TGateInputs TfmBanner::GateInputs() {
 }
 
 const TTimeZone& TfmBanner::TimeZone() {
+    zone_.Refresh();
     return zone_;
 }
 

@@ -36,6 +36,9 @@ public:
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity) override { Cycle().ApplyOpacity(opacity); }
     void SetPause(const TPause& pause) override { Cycle().SetPause(pause); }
+    // The system's zone, read again: one answer for the cycle and the
+    // control window.
+    const TTimeZone& TimeZone() override;
     // The clock jumped (a resume from sleep, a change of the time).
     void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.
@@ -84,7 +87,6 @@ private:
     void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
     TGateInputs GateInputs() override;
-    const TTimeZone& TimeZone() override;
     void GateChanged(const TGateAnswer& answer) override;
     std::int32_t UserState();
     std::uint32_t IdleMs();
@@ -128,7 +130,7 @@ private:
     TPoint position_{357, 264};  // where the window stands, as its last move left it
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
-    // The system's zone, read again at each ask of the gate.
+    // The system's zone, read again at each ask for it.
     class TSystemZone final : public TTimeZone {
     public:
         void Refresh();
