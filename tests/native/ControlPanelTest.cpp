@@ -454,9 +454,9 @@ TEST_F(ControlPanelTest, UnreadableHoursOfAShowTakenUpAreToldOnceAlsoWithoutTheW
         const auto errors = [&] { return std::count(v.calls.begin(), v.calls.end(), told); };
         EXPECT_EQ(errors(), quiet ? 0 : 1);
         EXPECT_EQ(p.HasKeptErrors(), quiet);
-        if (quiet) {
-            EXPECT_EQ(v.calls.back(), "tip Win+Mezerník; něco se nepodařilo, otevřete okno");
-        }
+        ASSERT_FALSE(v.calls.empty());
+        EXPECT_EQ(v.calls.back(),
+                  quiet ? "tip Win+Mezerník; něco se nepodařilo, otevřete okno" : told);
         p.TellKeptErrors();
         EXPECT_EQ(errors(), 1);
         EXPECT_FALSE(p.HasKeptErrors());
