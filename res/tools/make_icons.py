@@ -3,6 +3,9 @@
 
 yinyang.ico  32 x 32, 256-colour palette with a mask: the banner's drag handle.
 tavimor.ico  32 x 32, 16 colours with a mask: the main icon, a brain on yellow.
+waiting.ico  the notification icon while the show waits: the brain greyed behind two
+    pause bars, 16 colours with a mask, drawn at each small icon size of 96 to 192 dpi
+    (16, 20, 24, 28 and 32 pixels), so the shell never shrinks it.
 start.bmp, stop.bmp, exit.bmp, list.bmp  20 x 20, 16 colours: the button pictures;
     their lower-left pixel names the colour that is drawn transparent.
 """
@@ -16,6 +19,23 @@ OUT = os.path.dirname(HERE)
 
 def ico(width, height, bpp, palette, pixels, mask):
     """pixels[y][x] palette indices, mask[y][x] 1 = transparent; top row first."""
+    return ico_file([(width, height, bpp, palette, pixels, mask)])
+
+
+def ico_file(images):
+    """One icon file of several images, each (width, height, bpp, palette, pixels, mask)."""
+    entries = b""
+    data = b""
+    offset = 6 + 16 * len(images)
+    for image in images:
+        entry, bits = ico_image(*image)
+        entries += entry + struct.pack("<I", offset + len(data))
+        data += bits
+    return struct.pack("<HHH", 0, 1, len(images)) + entries + data
+
+
+def ico_image(width, height, bpp, palette, pixels, mask):
+    """The directory entry (without its offset) and the bits of one image."""
     colours = 1 << bpp
     pal = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in palette)
     pal += b"\0" * (4 * colours - len(pal))
@@ -44,10 +64,9 @@ def ico(width, height, bpp, palette, pixels, mask):
     header = struct.pack("<IiiHHIIiiII", 40, width, height * 2, 1, bpp, 0,
                          len(xor) + len(andm), 0, 0, colours, 0)
     image = header + pal + xor + andm
-    directory = struct.pack("<HHH", 0, 1, 1)
-    entry = struct.pack("<BBBBHHII", width % 256, height % 256, colours % 256, 0, 1, bpp,
-                        len(image), 6 + 16)
-    return directory + entry + image
+    entry = struct.pack("<BBBBHHI", width % 256, height % 256, colours % 256, 0, 1, bpp,
+                        len(image))
+    return entry, image
 
 
 # The 16 classic colours, shared by the icon and the button pictures.
@@ -208,11 +227,41 @@ def brain():
     return ico(32, 32, 4, palette, pixels, mask)
 
 
+def waiting(size):
+    """The brain's rounded ground in silver, the brain in grey, two navy pause bars."""
+    k = size / 32.0
+    pixels = [[SILVER] * size for _ in range(size)]
+    mask = [[0] * size for _ in range(size)]
+    inset, radius = 3 * k, 3.2 * k
+    for y in range(size):
+        for x in range(size):
+            cx = min(max(x + 0.5, inset + 0.5), size - inset - 0.5)
+            cy = min(max(y + 0.5, inset + 0.5), size - inset - 0.5)
+            if math.hypot(x + 0.5 - cx, y + 0.5 - cy) > radius:
+                mask[y][x] = 1
+                pixels[y][x] = BLACK
+                continue
+            dx, dy = (x + 0.5 - size / 2) / (12.5 * k), (y + 0.5 - 15 * k) / (9.5 * k)
+            if dx * dx + dy * dy <= 1.0 and y + 0.5 < 24 * k:
+                pixels[y][x] = GREY
+    # The bars stand on whole pixels at every size, a gap between them.
+    bar = max(2, round(5 * k))
+    gap = max(2, round(4 * k))
+    top, bottom = round(8 * k), size - round(8 * k)
+    left = (size - 2 * bar - gap) // 2
+    for y in range(top, bottom):
+        for x in list(range(left, left + bar)) + list(range(left + bar + gap, left + 2 * bar + gap)):
+            pixels[y][x] = NAVY
+    return (size, size, 4, CLASSIC, pixels, mask)
+
+
 if __name__ == "__main__":
     with open(os.path.join(OUT, "yinyang.ico"), "wb") as f:
         f.write(yinyang())
     with open(os.path.join(OUT, "tavimor.ico"), "wb") as f:
         f.write(brain())
+    with open(os.path.join(OUT, "waiting.ico"), "wb") as f:
+        f.write(ico_file([waiting(size) for size in (16, 20, 24, 28, 32)]))
     for name, draw in (("start", check_mark), ("stop", stop_disc), ("exit", door),
                        ("list", folders)):
         with open(os.path.join(OUT, name + ".bmp"), "wb") as f:

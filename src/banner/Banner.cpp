@@ -571,7 +571,6 @@ std::int32_t TfmBanner::UserState() {
 }
 
 TGateInputs TfmBanner::GateInputs() {
-    zone_.Refresh();
     TGateInputs inputs;
     inputs.now = TestBuild() ? AnsweredClock() : UtcNow();
     inputs.userState = UserState();
@@ -588,6 +587,7 @@ TGateInputs TfmBanner::GateInputs() {
 }
 
 const TTimeZone& TfmBanner::TimeZone() {
+    zone_.Refresh();
     return zone_;
 }
 

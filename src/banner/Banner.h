@@ -37,6 +37,9 @@ public:
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity) override { Cycle().ApplyOpacity(opacity); }
     void SetPause(const TPause& pause) override { Cycle().SetPause(pause); }
+    // The system's zone, read again: one answer for the cycle and the
+    // control window.
+    const TTimeZone& TimeZone() override;
     // The clock jumped (a resume from sleep, a change of the time).
     void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.
@@ -85,7 +88,6 @@ private:
     void WakeAt(TTicks due, std::uint32_t arming) override;
     void CancelWake() override;
     TGateInputs GateInputs() override;
-    const TTimeZone& TimeZone() override;
     void GateChanged(const TGateAnswer& answer) override;
     std::int32_t UserState();
     TUtcMs AnsweredClock();
@@ -139,7 +141,7 @@ private:
     // as last read, and the tick of the first ask for the idle time.
     std::optional<TUtcMs> answeredClock_;
     std::optional<DWORD> idleAsked_;
-    // The system's zone, read again at each ask of the gate.
+    // The system's zone, read again at each ask for it.
     class TSystemZone final : public TTimeZone {
     public:
         void Refresh();

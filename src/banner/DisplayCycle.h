@@ -116,6 +116,9 @@ public:
     virtual void BeginPlacement() = 0;
     // The show waits while the pause holds; it is kept across a stop and a start.
     virtual void SetPause(const TPause& pause) = 0;
+    // The system's time zone as it stands now, which the gate reads the clock
+    // in: a pause "until tomorrow" ends at the midnight the gate sees.
+    virtual const TTimeZone& TimeZone() = 0;
 
 protected:
     ~IBannerControl() = default;

@@ -51,6 +51,8 @@ inline constexpr char kTrayIconAdded[] = "tray icon added";
 inline constexpr char kTrayIconRefused[] = "tray icon refused";
 inline constexpr char kTrayIconRecord[] = "tray icon size ";
 inline constexpr char kTrayTip[] = "tray tip ";
+// The icon's picture as it changes: "waiting" while the show waits, else "usual".
+inline constexpr char kTrayPicture[] = "tray picture ";
 inline constexpr char kHotKey[] = "hot key ";
 
 // The banner. "shown " and "hidden " go on with the trace time in
@@ -63,6 +65,8 @@ inline constexpr char kShowTakenUp[] = "show taken up";
 // A pause asked for, in its stored form: 0 none, -1 until resumed, else its
 // end in minutes since 1970 UTC.
 inline constexpr char kPauseSet[] = "pause ";
+// A timed pause that ended leaves the store.
+inline constexpr char kPauseEnded[] = "stored pause ended";
 inline constexpr char kShown[] = "shown ";
 inline constexpr char kHidden[] = "hidden ";
 inline constexpr char kFirstFrame[] = "first frame ";

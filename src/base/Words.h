@@ -45,6 +45,11 @@ enum class TWord {
     HotKeyTaken,
     // The notification icon: its menu and its tip.
     ShowItem,
+    PauseItem,
+    PauseQuarter,
+    PauseHour,
+    PauseTomorrow,
+    ResumeItem,
     SomethingToSee,
     TrayKeyWinSpace,
     TrayKeyWinAltSpace,

@@ -47,7 +47,7 @@ void TControlPanel::TakeHotKey() {
 // none does, and whether a start without a window kept something to see.
 void TControlPanel::ShowTrayNote() {
     // Why the show waits comes first: it is what the user looks at the icon for.
-    const std::string note = TrayNote(hotKey_, library_.HasKeptErrors());
+    const std::string note = TrayNote(hotKey_, HasKeptErrors());
     view_.ShowTrayNote(gateNote_.empty() ? note : gateNote_ + "; " + note);
 }
 
@@ -67,10 +67,11 @@ void TControlPanel::StartInNotificationArea() {
 
 void TControlPanel::TellKeptErrors() {
     const std::string kept = library_.TakeKeptErrors();
-    if (kept.empty())
+    const std::string hours = std::exchange(hoursKept_, std::string());
+    if (kept.empty() && hours.empty())
         return;
     ShowTrayNote();
-    view_.TellError(kept);
+    view_.TellError(kept.empty() ? hours : hours.empty() ? kept : kept + "\n\n" + hours);
 }
 
 void TControlPanel::Activated() {
@@ -164,15 +165,8 @@ void TControlPanel::Start() {
         return;
     }
     if (options_.PauseEnd != 0)
-        Pause(TPause{});
-    // Working hours that cannot be read are told once for each text the user
-    // keeps, when the user starts a show in the window; the show runs at any
-    // time meanwhile.
-    const std::string hoursProblem = HoursProblem(options_);
-    if (!hoursProblem.empty() && options_.Hours != hoursTold_) {
-        hoursTold_ = options_.Hours;
-        view_.TellError(hoursProblem);
-    }
+        Resume();
+    TellHoursProblem(true);
     RunShow(list);
     NoteRunning(true);
     view_.HideWindow();
@@ -189,6 +183,7 @@ void TControlPanel::TakeUpLeftShow(TUtcMs now) {
     const TPause pause = CurrentPause();
     if (PauseHolds(pause, now)) {
         banner_.SetPause(pause);
+        WaitForPauseEnd(now);
     } else if (options_.PauseEnd != 0) {
         options_.PauseEnd = 0;
         UserChanged();
@@ -199,10 +194,78 @@ void TControlPanel::TakeUpLeftShow(TUtcMs now) {
     if (list.empty())
         return;
     TAVIMOR_TEST_EVENT(events::kShowTakenUp);
+    TellHoursProblem(!quietStart_);
     RunShow(list);
 }
 
-void TControlPanel::Pause(const TPause& pause) {
+// Working hours that cannot be read are told once for each text the user
+// keeps; the show runs at any time meanwhile. A window the user looks at
+// tells it in a box; a start at sign-in, which nobody waits at, keeps it for
+// the icon's tip and tells it once the window is up, as it does what the
+// list's reading met.
+void TControlPanel::TellHoursProblem(bool windowUp) {
+    const std::string problem = HoursProblem(options_);
+    if (problem.empty() || options_.Hours == hoursTold_)
+        return;
+    hoursTold_ = options_.Hours;
+    if (windowUp) {
+        view_.TellError(problem);
+        return;
+    }
+    hoursKept_ = problem;
+    ShowTrayNote();
+}
+
+void TControlPanel::Pause(const TPause& pause, TUtcMs now) {
+    StorePause(pause);
+    WaitForPauseEnd(now);
+}
+
+void TControlPanel::Resume() {
+    StorePause(TPause{});
+    view_.WaitForPauseEnd(0);
+}
+
+void TControlPanel::PauseChosen(TPauseChoice choice, TUtcMs now) {
+    switch (choice) {
+    case TPauseChoice::Quarter:
+        Pause(PauseFor(now, 15), now);
+        break;
+    case TPauseChoice::Hour:
+        Pause(PauseFor(now, 60), now);
+        break;
+    case TPauseChoice::Tomorrow:
+        Pause(PauseUntilTomorrow(banner_.TimeZone(), now), now);
+        break;
+    }
+}
+
+// A timed pause is waited for to its end; the clock is looked at again at
+// least hourly, and whenever it moves (a sleep, a change of the time).
+void TControlPanel::WaitForPauseEnd(TUtcMs now) {
+    const TPause pause = CurrentPause();
+    if (pause.kind != TPauseKind::Until || !PauseHolds(pause, now)) {
+        view_.WaitForPauseEnd(0);
+        return;
+    }
+    view_.WaitForPauseEnd(
+        static_cast<unsigned>(std::min<TUtcMs>(pause.end - now, TControlPanel::kPauseLookMs)));
+}
+
+// The banner's gate ends the pause by its own clock; the store follows here,
+// through the save of this run's changes, so that what another copy stored
+// meanwhile stays.
+void TControlPanel::PauseDue(TUtcMs now) {
+    const TPause pause = CurrentPause();
+    if (pause.kind == TPauseKind::Until && !PauseHolds(pause, now)) {
+        TAVIMOR_TEST_EVENT(events::kPauseEnded);
+        options_.PauseEnd = 0;
+        UserChanged();
+    }
+    WaitForPauseEnd(now);
+}
+
+void TControlPanel::StorePause(const TPause& pause) {
     TAVIMOR_TEST_EVENT((events::kPauseSet + std::to_string(StoredPause(pause))).c_str());
     banner_.SetPause(pause);
     const std::int32_t stored = StoredPause(pause);

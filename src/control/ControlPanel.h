@@ -45,14 +45,21 @@ public:
     virtual void HideWindow() = 0;
     // (Re)starts the wait after which SaveDue is to be called; 0 stops it.
     virtual void WaitToSave(unsigned milliseconds) = 0;
+    // (Re)starts the wait after which PauseDue is to be called; 0 stops it.
+    virtual void WaitForPauseEnd(unsigned milliseconds) = 0;
 
 protected:
     ~IControlPanelView() = default;
 };
 
+// The pauses the icon's menu offers.
+enum class TPauseChoice { Quarter, Hour, Tomorrow };
+
 class TControlPanel {
 public:
     static constexpr unsigned kSaveDelayMs = 1000;
+    // The longest wait for a pause's end before the clock is looked at again.
+    static constexpr unsigned kPauseLookMs = 60 * 60 * 1000;
     // The range a spin edit of the setting keeps to.
     static constexpr ui::TSpinRange RangeOf(TSetting setting) {
         const TSettingRow& row = SettingRow(setting);
@@ -73,8 +80,9 @@ public:
     // the window, and the icon's tip instead of a box.
     void StartInNotificationArea();
     // What a start without a window kept, told once the window is up: in the
-    // icon's tip and in a box.
-    bool HasKeptErrors() const { return library_.HasKeptErrors(); }
+    // icon's tip and in a box. Working hours that cannot be read are kept so
+    // too when a show was taken up without the window.
+    bool HasKeptErrors() const { return library_.HasKeptErrors() || !hoursKept_.empty(); }
     void TellKeptErrors();
     // The show's gate answered otherwise: the status line and the icon's tip
     // say what holds the show back and until when.
@@ -106,9 +114,18 @@ public:
     void TakeUpLeftShow(TUtcMs now);
     // A pause asked for by the icon's menu or a script: the banner waits, and
     // the store keeps it for a restart. Start ends it too.
-    void Pause(const TPause& pause);
-    void Resume() { Pause(TPause{}); }
+    void Pause(const TPause& pause, TUtcMs now);
+    void Resume();
+    // A pause from the icon's menu; "until tomorrow" ends at the coming
+    // midnight of the system's zone.
+    void PauseChosen(TPauseChoice choice, TUtcMs now);
     TPause CurrentPause() const { return PauseFromStored(options_.PauseEnd); }
+    // Whether the stored pause holds: the menu offers to end it only then.
+    bool PauseRuns(TUtcMs now) const { return PauseHolds(CurrentPause(), now); }
+    // The wait for the pause's end is over, or the clock moved: a timed
+    // pause that has ended leaves the store with the next save, and one that
+    // holds is waited for again.
+    void PauseDue(TUtcMs now);
     void ChooseList() { chooser_.Execute(); }
     void PlaceBanner() { banner_.BeginPlacement(); }
     bool Showing() const { return showing_; }
@@ -121,6 +138,9 @@ private:
     void ShowTrayNote();
     void RunShow(const TAffirmationList& list);
     void NoteRunning(bool running);
+    void StorePause(const TPause& pause);
+    void WaitForPauseEnd(TUtcMs now);
+    void TellHoursProblem(bool windowUp);
 
     IControlPanelView& view_;
     TOptions& options_;
@@ -132,6 +152,7 @@ private:
     TTrayKey hotKey_ = TTrayKey::None;
     std::string gateNote_;                 // the icon's words of what holds the show back
     std::optional<std::string> hoursTold_; // the `Hours` text last told as unreadable
+    std::string hoursKept_;                // what to tell of it once the window is up
     // Started at sign-in: nobody waits for a box.
     bool quietStart_ = false;
     bool firstActivationDone_ = false;

@@ -25,6 +25,10 @@ constexpr UINT kTrayIconId = 0;
 constexpr int kHotKeyId = 1;
 constexpr WORD kShowItemId = ui::kFirstMenuCommand;
 constexpr WORD kExitItemId = ui::kFirstMenuCommand + 1;
+constexpr WORD kPauseQuarterId = ui::kFirstMenuCommand + 2;
+constexpr WORD kPauseHourId = ui::kFirstMenuCommand + 3;
+constexpr WORD kPauseTomorrowId = ui::kFirstMenuCommand + 4;
+constexpr WORD kResumeItemId = ui::kFirstMenuCommand + 5;
 
 // The rules name the system's codes without its headers.
 static_assert(kHotKeyModAlt == MOD_ALT && kHotKeyModWin == MOD_WIN && kHotKeySpace == VK_SPACE);
@@ -102,7 +106,7 @@ UINT ResumeRequestMessage() {
 
 TfmMain::TfmMain()
     : TForm(kFrame), TrayRetry(*this), TrayIcon(kTrayIconId, kTrayMessage, TrayRetry),
-      saveTimer_(*this) {
+      saveTimer_(*this), pauseTimer_(*this) {
     aExit = {Word(TWord::Exit), 0, [this] { aExitExecute(); }};
     aHide = {"", VK_ESCAPE, [this] { aHideExecute(); }};
 }
@@ -181,6 +185,13 @@ void TfmMain::CreateControls() {
 
     exitPicture_ = ui::LoadGlyph(L"BTN_EXIT", COLOR_MENU);
     PopupMenu.AddItem(kShowItemId, kShowItem, nullptr);
+    PopupMenu.AddSubmenu(Word(TWord::PauseItem), {{kPauseQuarterId, Word(TWord::PauseQuarter)},
+                                                  {kPauseHourId, Word(TWord::PauseHour)},
+                                                  {kPauseTomorrowId, Word(TWord::PauseTomorrow)}});
+    // Only while a pause holds.
+    PopupMenu.AddItem(kResumeItemId, Word(TWord::ResumeItem), nullptr);
+    PopupMenu.SetItemShown(kResumeItemId, false);
+    PopupMenu.AddSeparator();
     PopupMenu.AddItem(kExitItemId, aExit.caption, exitPicture_.get());
     PopupMenu.SetDefaultItem(kShowItemId);
 }
@@ -230,12 +241,18 @@ void TfmMain::FormCreate() {
         ChangeWindowMessageFilterEx(Handle(), message, MSGFLT_ALLOW, nullptr);
     // The notification area shows small icons: the small image, not the
     // large one shrunk by the shell.
-    TrayIcon.SetIcon(static_cast<HICON>(LoadImageW(ui::Application->Instance(), L"MAINICON",
-                                                   IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                   GetSystemMetrics(SM_CYSMICON), LR_SHARED)));
+    const auto smallIcon = [](const wchar_t* name) {
+        return static_cast<HICON>(LoadImageW(ui::Application->Instance(), name, IMAGE_ICON,
+                                             GetSystemMetrics(SM_CXSMICON),
+                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+    };
+    usualIcon_ = smallIcon(L"MAINICON");
+    waitingIcon_ = smallIcon(L"WAITICON");
+    TrayIcon.SetIcon(usualIcon_);
     Panel().TakeHotKey();
     // The settings are not saved from within another store's wait for a file.
     saveTimer_.OnTimer = [this] { ui::Application->AfterFileWaits([this] { Panel().SaveDue(); }); };
+    pauseTimer_.OnTimer = [this] { Panel().PauseDue(base::SystemUtcMs()); };
     TrayIcon.Add(Handle());
     const NOTIFYICONDATAW& icon = TrayIcon.Data();
     TAVIMOR_TEST_EVENT((events::kTrayIconRecord + std::to_string(icon.cbSize) + " flags " +
@@ -264,6 +281,12 @@ void TfmMain::ShowTrayNote(const std::string& note) {
 void TfmMain::ShowGateStatus(const std::string& status, bool waiting) {
     lGateStatus.SetText(base::Utf8ToWide(status));
     TAVIMOR_TEST_EVENT((events::kGateStatus + status + (waiting ? " (waiting)" : "")).c_str());
+    const HICON picture = waiting && waitingIcon_ ? waitingIcon_ : usualIcon_;
+    if (TrayIcon.Data().hIcon == picture)
+        return;
+    TrayIcon.ShowIcon(picture);
+    TAVIMOR_TEST_EVENT(
+        (std::string(events::kTrayPicture) + (waiting ? "waiting" : "usual")).c_str());
 }
 
 void TfmMain::Tell(const std::string& text) {
@@ -280,6 +303,14 @@ void TfmMain::WaitToSave(unsigned milliseconds) {
         return;
     saveTimer_.SetInterval(milliseconds);
     saveTimer_.SetEnabled(true);
+}
+
+void TfmMain::WaitForPauseEnd(unsigned milliseconds) {
+    pauseTimer_.SetEnabled(false);
+    if (milliseconds == 0)
+        return;
+    pauseTimer_.SetInterval(milliseconds);
+    pauseTimer_.SetEnabled(true);
 }
 
 void TfmMain::FormDestroy() {
@@ -430,7 +461,8 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (wp > static_cast<WPARAM>(kMaxPauseMinutes))
             return 0;
         const auto minutes = static_cast<std::int32_t>(wp);
-        Panel().Pause(minutes > 0 ? PauseFor(base::SystemUtcMs(), minutes) : PauseUntilResumed());
+        const TUtcMs now = base::SystemUtcMs();
+        Panel().Pause(minutes > 0 ? PauseFor(now, minutes) : PauseUntilResumed(), now);
         return kRequestDone;
     }
     if (msg == ResumeRequestMessage()) {
@@ -447,6 +479,15 @@ LRESULT TfmMain::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
     case kTellKeptErrors:
         Panel().TellKeptErrors();
         return 0;
+    case WM_TIMECHANGE:
+        // The wait for a pause's end counts the time that passes, not the
+        // clock's reading: a clock set anew is looked at now.
+        Panel().PauseDue(base::SystemUtcMs());
+        break;
+    case WM_POWERBROADCAST:
+        if (wp == PBT_APMRESUMEAUTOMATIC)
+            Panel().PauseDue(base::SystemUtcMs());
+        break;
     default:
         break;
     }
@@ -511,6 +552,7 @@ void TfmMain::TrayMessage(WPARAM wp, LPARAM lp) {
 }
 
 void TfmMain::OpenTrayMenu(POINT at) {
+    PopupMenu.SetItemShown(kResumeItemId, Panel().PauseRuns(base::SystemUtcMs()));
     // The menu brings this window to the foreground first, so that its keys
     // work and a click elsewhere closes it.
     PopupMenu.Popup(Handle(), at);
@@ -525,10 +567,29 @@ void TfmMain::WMHotkey(WPARAM id) {
 }
 
 void TfmMain::MenuCommand(WORD id) {
-    if (id == kShowItemId)
+    // The menu's pauses take the path of a script's: stored, and the banner asked again.
+    switch (id) {
+    case kShowItemId:
         Panel().Called();
-    else if (id == kExitItemId)
+        break;
+    case kPauseQuarterId:
+        Panel().PauseChosen(TPauseChoice::Quarter, base::SystemUtcMs());
+        break;
+    case kPauseHourId:
+        Panel().PauseChosen(TPauseChoice::Hour, base::SystemUtcMs());
+        break;
+    case kPauseTomorrowId:
+        Panel().PauseChosen(TPauseChoice::Tomorrow, base::SystemUtcMs());
+        break;
+    case kResumeItemId:
+        Panel().Resume();
+        break;
+    case kExitItemId:
         aExit.Execute();
+        break;
+    default:
+        break;
+    }
 }
 
 void TfmMain::DialogKey(ui::TDialogKey key) {

@@ -114,11 +114,17 @@ private:
     void WarnNothingChosen() override;
     void HideWindow() override;
     void WaitToSave(unsigned milliseconds) override;
+    void WaitForPauseEnd(unsigned milliseconds) override;
     void TestDoor(unsigned door) override;
 
     TFont sampleFont_;
     ui::UniqueBitmap exitPicture_;
+    // The icon's pictures, the system's shared copies at the notification
+    // area's size: as usual, and while the show waits.
+    HICON usualIcon_ = nullptr;
+    HICON waitingIcon_ = nullptr;
     ui::TTimer saveTimer_;
+    ui::TTimer pauseTimer_;
     TControlPanel* panel_ = nullptr;
     std::function<void()> checkOtherLayouts_;
 };

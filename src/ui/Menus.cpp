@@ -12,15 +12,80 @@ namespace ui {
 
 TPopupMenu::TPopupMenu() : menu_(CreatePopupMenu()) {}
 
+namespace {
+void InsertItem(HMENU menu, UINT position, MENUITEMINFOW& item) {
+    if (!InsertMenuItemW(menu, position, TRUE, &item))
+        throw EOutOfResources("Cannot build the menu");
+}
+} // namespace
+
+void TPopupMenu::Insert(const TEntry& entry, UINT position) {
+    std::wstring caption = entry.caption;
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID | MIIM_STRING | (entry.picture ? MIIM_BITMAP : 0);
+    item.wID = entry.id;
+    item.dwTypeData = caption.data();
+    item.hbmpItem = entry.picture;
+    InsertItem(menu_.get(), position, item);
+}
+
 void TPopupMenu::AddItem(UINT id, const char* captionUtf8, HBITMAP picture) {
+    const TEntry entry{id, Utf8ToWide(captionUtf8), picture, true};
+    Insert(entry, static_cast<UINT>(GetMenuItemCount(menu_.get())));
+    entries_.push_back(entry);
+}
+
+void TPopupMenu::AddSubmenu(const char* captionUtf8, std::initializer_list<TMenuItem> items) {
+    UniqueMenu submenu(CreatePopupMenu());
+    if (!submenu)
+        throw EOutOfResources("Cannot build the menu");
+    for (const TMenuItem& entry : items) {
+        std::wstring text = Utf8ToWide(entry.caption);
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_ID | MIIM_STRING;
+        item.wID = entry.id;
+        item.dwTypeData = text.data();
+        InsertItem(submenu.get(), static_cast<UINT>(GetMenuItemCount(submenu.get())), item);
+    }
     std::wstring caption = Utf8ToWide(captionUtf8);
     MENUITEMINFOW item{};
     item.cbSize = sizeof item;
-    item.fMask = MIIM_ID | MIIM_STRING | (picture ? MIIM_BITMAP : 0);
-    item.wID = id;
+    item.fMask = MIIM_STRING | MIIM_SUBMENU;
     item.dwTypeData = caption.data();
-    item.hbmpItem = picture;
-    InsertMenuItemW(menu_.get(), GetMenuItemCount(menu_.get()), TRUE, &item);
+    item.hSubMenu = submenu.get();
+    InsertItem(menu_.get(), static_cast<UINT>(GetMenuItemCount(menu_.get())), item);
+    // The menu destroys its submenus with itself.
+    submenu.release();
+    entries_.push_back({0, std::move(caption), nullptr, true});
+}
+
+void TPopupMenu::AddSeparator() {
+    MENUITEMINFOW item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_FTYPE;
+    item.fType = MFT_SEPARATOR;
+    InsertItem(menu_.get(), static_cast<UINT>(GetMenuItemCount(menu_.get())), item);
+    entries_.push_back({0, {}, nullptr, true});
+}
+
+void TPopupMenu::SetItemShown(UINT id, bool shown) {
+    UINT position = 0;
+    for (TEntry& entry : entries_) {
+        if (entry.id != id || id == 0) {
+            position += entry.shown;
+            continue;
+        }
+        if (entry.shown == shown)
+            return;
+        if (shown)
+            Insert(entry, position);
+        else if (!RemoveMenu(menu_.get(), id, MF_BYCOMMAND))
+            throw EOutOfResources("Cannot change the menu");
+        entry.shown = shown;
+        return;
+    }
 }
 
 void TPopupMenu::SetDefaultItem(UINT id) {

@@ -42,6 +42,12 @@ void TNotifyIcon::ShowTip(const std::wstring& tip) {
         Shell_NotifyIconW(NIM_MODIFY, &data_);
 }
 
+void TNotifyIcon::ShowIcon(HICON icon) {
+    data_.hIcon = icon;
+    if (shown_)
+        Shell_NotifyIconW(NIM_MODIFY, &data_);
+}
+
 void TNotifyIcon::Add(HWND window) {
     data_.hWnd = window;
     shown_ =

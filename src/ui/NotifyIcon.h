@@ -32,6 +32,8 @@ public:
     void SetTip(const std::wstring& tip);
     // The new tip on the icon shown.
     void ShowTip(const std::wstring& tip);
+    // Another picture on the icon shown, kept for a later add.
+    void ShowIcon(HICON icon);
 
     // Adds the icon for the window. A taskbar not ready yet (a program
     // started with the session) or busy gets a few more tries, two seconds

@@ -528,7 +528,8 @@ TEST(ControlTest, TheIconAndItsMenuWorkByKeyboard) {
     ASSERT_TRUE(hide());
     menu = openMenu({300, 200});
     ASSERT_TRUE(menu);
-    press(menu, {VK_DOWN, VK_DOWN, VK_RETURN});
+    // Up from no selection goes round to the last item, Exit.
+    press(menu, {VK_UP, VK_RETURN});
     EXPECT_EQ(run.program.WaitExit(), 0u) << "Exit ends the program";
     EXPECT_FALSE(Visible(run.main));
 }

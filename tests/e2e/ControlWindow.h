@@ -67,11 +67,16 @@ struct Running {
     void Tray(UINT event, POINT at = {500, 300}) const {
         PostMessageW(main, kTrayMessage, MAKEWPARAM(at.x, at.y), MAKELPARAM(event, 0));
     }
-    // Opens the icon's menu at a point and picks its second item, Exit, by
-    // the keyboard.
+    // Opens the icon's menu at a point and picks its last item, Exit, by the
+    // keyboard: Up from no selection goes round to it, whichever items stand
+    // above it.
+    bool ExitFromTrayMenu(POINT at = {500, 300}) const {
+        return PickFromTrayMenu({VK_UP, VK_RETURN}, at);
+    }
+    // Opens the icon's menu at a point and presses these keys in it.
     // Under load Wine sometimes cancels a menu when its X focus moves; a menu
     // gone before the click is opened again.
-    bool ExitFromTrayMenu(POINT at = {500, 300}) const {
+    bool PickFromTrayMenu(std::initializer_list<WPARAM> keys, POINT at = {500, 300}) const {
         for (int attempt = 0; attempt < 3; ++attempt) {
             MouseMoveTo(at.x, at.y);
             WaitFor([&] {
@@ -85,9 +90,10 @@ struct Running {
                 continue;
             const RECT r = WindowRect(menu);
             menuCorner = {r.left, r.top};
-            // Down, Down, Enter, into the menu's own loop: a click could be
-            // lost to an X focus change under load, a posted key is not.
-            for (const WPARAM k : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+            // Posted into the menu's own loop, which takes every key of the
+            // thread, a submenu's too: a click could be lost to an X focus
+            // change under load, a posted key is not.
+            for (const WPARAM k : keys) {
                 PostMessageW(menu, WM_KEYDOWN, k, 1);
                 PostMessageW(menu, WM_KEYUP, k, 0xC0000001);
             }

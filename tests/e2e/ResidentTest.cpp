@@ -8,8 +8,10 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 using namespace e2e;
 
@@ -316,6 +318,140 @@ TEST(ResidentTest, APauseOutlastsASignOutUntilTheScriptTakesItBack) {
         EXPECT_EQ(program.WaitExit(), 0u);
     }
     EXPECT_EQ(StoredEntry("PauseEnd"), "") << "no pause is the default, left out";
+}
+
+// The minute nearest the time now, counted since 1970 UTC, as a pause's end is kept.
+long long MinuteNow() {
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const unsigned long long ticks =
+        (static_cast<unsigned long long>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    const auto ms = static_cast<long long>((ticks - 116444736000000000ULL) / 10000);
+    return (ms + 30000) / 60000;
+}
+
+bool IsIconYellow(COLORREF c) {
+    return c == RGB(255, 255, 0);
+}
+bool IsIconNavy(COLORREF c) {
+    return c == RGB(0, 0, 128);
+}
+
+// The picture the notification area shows, as Wine's own tray window (the
+// only one on a display without a desktop's shell) draws it: the pixels of
+// the usual picture's yellow ground and of the waiting picture's navy bars.
+// None where the window cannot be found.
+std::optional<std::pair<int, int>> TrayColours() {
+    const HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+    if (!tray)
+        return std::nullopt;
+    RECT client{};
+    GetClientRect(tray, &client);
+    MapWindowPoints(tray, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const ScreenShot shot(client);
+    return std::pair{shot.Count(client, IsIconYellow), shot.Count(client, IsIconNavy)};
+}
+// Wine's tray draws a new picture over the old without clearing it, so a
+// pixel of the old may stay where the new one is transparent: the usual
+// picture has a couple of hundred yellow ones.
+bool TrayShowsWaiting() {
+    const auto colours = TrayColours();
+    return colours && colours->first < 16 && colours->second >= 16;
+}
+bool TrayShowsUsual() {
+    const auto colours = TrayColours();
+    return colours && colours->first >= 16 && colours->second == 0;
+}
+
+// The icon's menu pauses a permanent banner for a quarter of an hour: it goes
+// at once, the icon shows the waiting picture, and the pause's end is stored;
+// "Pokračovat", offered only while the pause holds, brings the banner back,
+// with the usual picture, and takes the pause out of the store.
+TEST(ResidentTest, TheMenusPauseHidesAPermanentBannerAndItsResumeBringsItBack) {
+    SettingsKeyGuard key;
+    WriteSettingsValue(REG_SZ, Settings({{"Method", "1"}}));
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const auto count = [&](const std::string& prefix) { return run.Count(prefix, box); };
+    Press(run.Button(idStart));
+    const HWND banner = run.program.Find(L"TfmBanner");
+    ASSERT_TRUE(WaitFor([&] { return count(events::kShown) >= 1 && Visible(banner); }));
+    EXPECT_TRUE(WaitFor(TrayShowsUsual)) << "the usual picture while the show runs";
+
+    const long long before = MinuteNow();
+    ASSERT_TRUE(run.PickFromTrayMenu({VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN}));
+    // Told once the banner has gone.
+    ASSERT_TRUE(WaitFor([&] { return count(std::string(events::kTrayPicture) + "waiting") == 1; }))
+        << box.LastEvents();
+    const long long after = MinuteNow();
+    EXPECT_FALSE(Visible(banner));
+    EXPECT_TRUE(WaitFor(TrayShowsWaiting))
+        << "the picture the notification area shows: "
+        << TrayColours().value_or(std::pair{-1, -1}).first << " yellow, "
+        << TrayColours().value_or(std::pair{-1, -1}).second << " navy";
+    // The save after the pause holds it.
+    const auto savedAfterPause = [&] {
+        const std::vector<std::string> events = box.Lifecycle();
+        const auto pause = std::find_if(events.rbegin(), events.rend(), [](const std::string& e) {
+            return e.rfind(events::kPauseSet, 0) == 0;
+        });
+        return std::find(events.rbegin(), pause, events::kSettingsSaved) != pause;
+    };
+    ASSERT_TRUE(WaitFor(savedAfterPause)) << box.LastEvents(30);
+    const long long end = std::stoll("0" + StoredEntry("PauseEnd"));
+    EXPECT_GE(end, before + 15);
+    EXPECT_LE(end, after + 15);
+    EXPECT_EQ(count(events::kPauseSet + std::to_string(end)), 1u);
+
+    const std::size_t shown = count(events::kShown);
+    ASSERT_TRUE(run.PickFromTrayMenu({VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}));
+    ASSERT_TRUE(WaitFor([&] { return count(std::string(events::kTrayPicture) + "usual") == 1; }))
+        << box.LastEvents();
+    EXPECT_TRUE(Visible(banner));
+    EXPECT_TRUE(WaitFor(TrayShowsUsual));
+    EXPECT_GT(count(events::kShown), shown);
+    EXPECT_EQ(count(std::string(events::kPauseSet) + "0"), 1u);
+    run.program.LogOff();
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("PauseEnd"), "") << "no pause is the default, left out";
+}
+
+// The waiting picture is drawn at each size the notification area asks for
+// between 96 and 192 dpi, so that the system never shrinks another: the
+// image the system picks for the size is that size.
+TEST(ResidentTest, TheWaitingPictureIsThereAtEverySmallIconSize) {
+    Sandbox box;
+    const std::wstring exe = box.InstallProgram();
+    const HMODULE module = LoadLibraryExW(
+        exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(module);
+    const HRSRC group = FindResourceW(module, L"WAITICON", MAKEINTRESOURCEW(14)); // RT_GROUP_ICON
+    ASSERT_TRUE(group);
+    const auto directory = static_cast<BYTE*>(LockResource(LoadResource(module, group)));
+    ASSERT_TRUE(directory);
+    for (const int size : {16, 20, 24, 28, 32}) {
+        SCOPED_TRACE(size);
+        const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+        const HRSRC image =
+            FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(3)); // RT_ICON
+        ASSERT_TRUE(image);
+        const HICON icon = CreateIconFromResourceEx(
+            static_cast<BYTE*>(LockResource(LoadResource(module, image))),
+            SizeofResource(module, image), TRUE, 0x00030000, 0, 0, LR_DEFAULTCOLOR);
+        ASSERT_TRUE(icon);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bits{};
+        GetObjectW(info.hbmMask, sizeof bits, &bits);
+        EXPECT_EQ(bits.bmWidth, size) << "drawn at this size, not shrunk";
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        DestroyIcon(icon);
+    }
+    FreeLibrary(module);
 }
 
 // The user signs out while a box of an Exit-started shutdown is up: the

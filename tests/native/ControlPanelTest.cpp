@@ -49,6 +49,8 @@ struct RecordingView : IControlPanelView {
     std::string status;
     bool held = false;
     void WaitToSave(unsigned ms) override { waiting = ms; }
+    void WaitForPauseEnd(unsigned ms) override { pauseWait = ms; }
+    unsigned pauseWait = 0;
 };
 
 struct RecordingBanner : IBannerControl {
@@ -69,7 +71,9 @@ struct RecordingBanner : IBannerControl {
         pause = p;
         calls.push_back("pause " + std::to_string(StoredPause(p)));
     }
+    const TTimeZone& TimeZone() override { return zone; }
     TPause pause;
+    TPragueZone zone;
 };
 
 struct FixedList : IListChooser, IListSource {
@@ -281,7 +285,7 @@ TEST_F(ControlPanelTest, APauseIsStoredAndOutlastsARestartUntilItsEndOrAStart) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        panel.Pause(c.pause);
+        panel.Pause(c.pause, now);
         EXPECT_EQ(banner.pause, c.pause);
         EXPECT_EQ(options.PauseEnd, StoredPause(c.pause));
         EXPECT_EQ(view.waiting, 250u);
@@ -312,12 +316,157 @@ TEST_F(ControlPanelTest, APauseIsStoredAndOutlastsARestartUntilItsEndOrAStart) {
     }
     EXPECT_EQ(banner.pause, TPause{}) << "Resume ends it";
     EXPECT_EQ(options.PauseEnd, 0);
-    panel.Pause(PauseUntilResumed());
+    panel.Pause(PauseUntilResumed(), now);
     panel.Stop();
     EXPECT_EQ(options.PauseEnd, -1) << "Stop leaves the pause";
     panel.Start();
     EXPECT_EQ(banner.pause, TPause{}) << "Start ends it";
     EXPECT_EQ(options.PauseEnd, 0);
+}
+
+// The icon's menu pauses for a quarter of an hour, an hour, or until the
+// coming midnight of the banner's zone; the pause is stored, the banner
+// waits, its end is waited for, and the menu offers to end it while it holds.
+TEST_F(ControlPanelTest, TheMenusPausesReachTheBannerAndTheStoreAndTomorrowEndsAtMidnight) {
+    struct Case {
+        const char* what;
+        TPauseChoice choice;
+        TUtcMs now;
+        TUtcMs end;
+    } cases[] = {
+        {"a quarter of an hour", TPauseChoice::Quarter, At(2026, 7, 1, 10, 0, 120),
+         At(2026, 7, 1, 10, 15, 120)},
+        {"an hour", TPauseChoice::Hour, At(2026, 7, 1, 10, 0, 120), At(2026, 7, 1, 11, 0, 120)},
+        {"tomorrow, in the evening", TPauseChoice::Tomorrow, At(2026, 7, 1, 22, 30, 120),
+         At(2026, 7, 2, 0, 0, 120)},
+        {"tomorrow, at 23:59", TPauseChoice::Tomorrow, At(2026, 12, 31, 23, 59, 60),
+         At(2027, 1, 1, 0, 0, 60)},
+        {"tomorrow, on the night the clock goes back", TPauseChoice::Tomorrow,
+         At(2026, 10, 25, 1, 0, 120), At(2026, 10, 26, 0, 0, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMemoryOptionsStore s;
+        TOptions o(L"C:\\T\\Tavimor.exe", s);
+        RecordingView v;
+        RecordingBanner b;
+        TControlPanel p(v, o, b, list, list, "1.2.3.4", 250);
+        EXPECT_FALSE(p.PauseRuns(c.now));
+        p.PauseChosen(c.choice, c.now);
+        const TPause pause{TPauseKind::Until, c.end};
+        EXPECT_EQ(b.pause, pause);
+        EXPECT_EQ(o.PauseEnd, StoredPause(pause));
+        EXPECT_EQ(v.waiting, 250u) << "stored with the next save";
+        EXPECT_EQ(v.pauseWait, static_cast<unsigned>(
+                                   std::min<TUtcMs>(c.end - c.now, TControlPanel::kPauseLookMs)))
+            << "its end waited for, or an hour";
+        EXPECT_TRUE(p.PauseRuns(c.end - 1));
+        EXPECT_FALSE(p.PauseRuns(c.end));
+        p.Resume();
+        EXPECT_EQ(b.pause, TPause{});
+        EXPECT_EQ(o.PauseEnd, 0);
+        EXPECT_EQ(v.pauseWait, 0u);
+        EXPECT_FALSE(p.PauseRuns(c.now));
+    }
+}
+
+// A timed pause that ends while the program runs leaves the store when it
+// ends, through the save of this run's changes: what another copy stored
+// meanwhile stays. A pause until resumed is never ended by the clock, and a
+// long one is looked at again within the hour.
+TEST_F(ControlPanelTest, ATimedPauseThatEndsDuringTheRunLeavesTheStoreWithTheNextSave) {
+    const TUtcMs now = 30'000'000 * kMinuteMs;
+    panel.Activated();
+    panel.Pause(PauseFor(now, 30), now);
+    panel.SaveDue();
+    EXPECT_EQ(view.pauseWait, static_cast<unsigned>(30 * kMinuteMs));
+    {
+        TOptions other(L"C:\\T\\Tavimor.exe", store);
+        other.Load();
+        EXPECT_EQ(other.PauseEnd, StoredPause(PauseFor(now, 30)));
+        other.Interval = 30;
+        other.Save();
+    }
+    panel.PauseDue(now + 29 * kMinuteMs);
+    EXPECT_EQ(options.PauseEnd, StoredPause(PauseFor(now, 30))) << "not yet";
+    EXPECT_EQ(view.waiting, 0u);
+    EXPECT_EQ(view.pauseWait, static_cast<unsigned>(kMinuteMs)) << "waited for again";
+    panel.PauseDue(now + 30 * kMinuteMs);
+    EXPECT_EQ(options.PauseEnd, 0);
+    EXPECT_EQ(view.waiting, 250u) << "stored with the next save";
+    EXPECT_EQ(view.pauseWait, 0u);
+    EXPECT_TRUE(banner.calls.empty() || banner.calls.back() != "pause 0")
+        << "the banner's gate ends it by its own clock";
+    panel.SaveDue();
+    TOptions after(L"C:\\T\\Tavimor.exe", store);
+    after.Load();
+    EXPECT_EQ(after.PauseEnd, 0);
+    EXPECT_EQ(after.Interval, 30) << "another copy's change stays";
+
+    panel.Pause(PauseUntilResumed(), now);
+    EXPECT_EQ(view.pauseWait, 0u) << "nothing to wait for";
+    panel.PauseDue(now + 365 * kDayMs);
+    EXPECT_EQ(options.PauseEnd, -1);
+    panel.Pause(PauseFor(now, 24 * 60), now);
+    EXPECT_EQ(view.pauseWait, TControlPanel::kPauseLookMs);
+    panel.PauseDue(now + kHourMs);
+    EXPECT_EQ(view.pauseWait, TControlPanel::kPauseLookMs);
+    EXPECT_NE(options.PauseEnd, 0);
+
+    // A restart within a timed pause waits for its end as well.
+    panel.Pause(PauseFor(now, 30), now);
+    panel.SaveDue();
+    TOptions next(L"C:\\T\\Tavimor.exe", store);
+    next.Load();
+    RecordingView v;
+    RecordingBanner b;
+    TControlPanel p(v, next, b, list, list, "1.2.3.4");
+    p.StartInNotificationArea();
+    p.TakeUpLeftShow(now + 10 * kMinuteMs);
+    EXPECT_EQ(v.pauseWait, static_cast<unsigned>(20 * kMinuteMs));
+}
+
+// Working hours that cannot be read are told once also when a show left on
+// is taken up: at once in a box where the window is up, and after a start at
+// sign-in in the icon's tip and then in a box once the window is up.
+TEST_F(ControlPanelTest, UnreadableHoursOfAShowTakenUpAreToldOnceAlsoWithoutTheWindow) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "a start at sign-in" : "a plain start");
+        TMemoryOptionsStore s;
+        TOptions o(L"C:\\T\\Tavimor.exe", s);
+        o.Running = true;
+        o.Hours = "po 8-17";
+        RecordingView v;
+        RecordingBanner b;
+        FixedList texts;
+        texts.texts = {"A"};
+        TControlPanel p(v, o, b, texts, texts, "1.2.3.4");
+        p.TakeHotKey();
+        if (quiet)
+            p.StartInNotificationArea();
+        else
+            p.Activated();
+        v.calls.clear();
+        p.TakeUpLeftShow(0);
+        EXPECT_TRUE(p.Showing());
+        EXPECT_TRUE(b.started.Gate.hours.Always());
+        const std::string told = "error " + HoursProblem(o);
+        const auto errors = [&] { return std::count(v.calls.begin(), v.calls.end(), told); };
+        EXPECT_EQ(errors(), quiet ? 0 : 1);
+        EXPECT_EQ(p.HasKeptErrors(), quiet);
+        ASSERT_FALSE(v.calls.empty());
+        EXPECT_EQ(v.calls.back(),
+                  quiet ? "tip Win+Mezerník; něco se nepodařilo, otevřete okno" : told);
+        p.TellKeptErrors();
+        EXPECT_EQ(errors(), 1);
+        EXPECT_FALSE(p.HasKeptErrors());
+        EXPECT_EQ(v.calls.back(), told);
+        p.Stop();
+        p.Start();
+        EXPECT_EQ(errors(), 1) << "once for the text";
+        EXPECT_EQ(std::count(v.calls.begin(), v.calls.end(), "tip Win+Mezerník"), quiet ? 1 : 0)
+            << "the tip plain again once told";
+    }
 }
 
 // A store held while the program started is read again when the window first

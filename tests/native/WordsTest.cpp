@@ -96,6 +96,12 @@ TEST(WordsTest, TheTextsThatArePromisedWordForWordStayAsTheyAre) {
         {TWord::EntriesLabel, "Afirmace"},
         {TWord::BannerOk, "OK"},
         {TWord::EmptyKey, "Key cannot be an empty string"},
+        {TWord::PauseItem, "&Pozastavit"},
+        {TWord::PauseQuarter, "na &15 minut"},
+        {TWord::PauseHour, "na 1 &hodinu"},
+        {TWord::PauseTomorrow, "do &z\xC3\xAD"
+                               "t\xC5\x99ka"},
+        {TWord::ResumeItem, "Po&kra\xC4\x8Dovat"},
     };
     for (const auto& c : cases)
         EXPECT_STREQ(Word(c.word), c.text) << static_cast<int>(c.word);

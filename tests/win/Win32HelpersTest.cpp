@@ -1,7 +1,11 @@
 #include "ui/Application.h"
+#include "ui/Menus.h"
 #include "ui/Win32.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,41 @@ TEST(Win32HelpersTest, OnlyAFileIsAnExistingFile) {
     EXPECT_TRUE(base::IsExistingFile(file));
     DeleteFileW(file.c_str());
     RemoveDirectoryW(dir.c_str());
+}
+
+// A menu item that does not apply goes out of the menu and comes back in its
+// place, with its caption; a submenu's items are the submenu's, and it stays
+// with the menu.
+TEST(Win32HelpersTest, AMenuItemTakenOutComesBackInItsPlace) {
+    ui::TPopupMenu menu;
+    menu.AddItem(0x8001, "a", nullptr);
+    menu.AddSubmenu("b", {{0x8002, "b1"}, {0x8003, "b2"}});
+    menu.AddItem(0x8004, "\xC4\x8D", nullptr);
+    menu.AddSeparator();
+    menu.AddItem(0x8005, "d", nullptr);
+    const HMENU h = menu.Handle();
+    const auto ids = [h] {
+        std::vector<UINT> all;
+        for (int i = 0; i < GetMenuItemCount(h); ++i)
+            all.push_back(GetMenuItemID(h, i));
+        return all;
+    };
+    const UINT submenu = static_cast<UINT>(-1);
+    EXPECT_EQ(ids(), (std::vector<UINT>{0x8001, submenu, 0x8004, 0, 0x8005}));
+    menu.SetItemShown(0x8004, false);
+    menu.SetItemShown(0x8004, false);
+    EXPECT_EQ(ids(), (std::vector<UINT>{0x8001, submenu, 0, 0x8005}));
+    menu.SetItemShown(0x8004, true);
+    menu.SetItemShown(0x8004, true);
+    EXPECT_EQ(ids(), (std::vector<UINT>{0x8001, submenu, 0x8004, 0, 0x8005}));
+    wchar_t caption[8] = L"";
+    GetMenuStringW(h, 0x8004, caption, 8, MF_BYCOMMAND);
+    EXPECT_EQ(std::wstring(caption), L"\x010D");
+    const HMENU sub = GetSubMenu(h, 1);
+    ASSERT_TRUE(sub);
+    ASSERT_EQ(GetMenuItemCount(sub), 2);
+    EXPECT_EQ(GetMenuItemID(sub, 0), 0x8002u);
+    EXPECT_EQ(GetMenuItemID(sub, 1), 0x8003u);
 }
 
 } // namespace
