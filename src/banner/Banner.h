@@ -36,6 +36,7 @@ public:
     // Shows the banner at this opacity, as a preview.
     void ApplyOpacity(std::int32_t opacity) override { Cycle().ApplyOpacity(opacity); }
     void SetPause(const TPause& pause) override { Cycle().SetPause(pause); }
+    void SetGate(const TGateSettings& gate) override { Cycle().SetGate(gate); }
     // The clock jumped (a resume from sleep, a change of the time).
     void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.
