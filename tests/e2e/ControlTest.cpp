@@ -302,8 +302,8 @@ void TypeTime(const char* time) {
 }
 
 // The working hours set on their page by the keyboard alone: Ctrl+Tab
-// reaches the page, Space ticks, Tab walks each row from its day's tick
-// through its times. A time typed wrong is told at its field and never
+// reaches the page, the access key or Space ticks, Tab walks each row from
+// its day's tick through its times. A time typed wrong is told at its field and never
 // stored, and a character no time has is refused as it is typed.
 TEST(ControlTest, WorkingHoursAreSetByKeyboardAloneAndAWrongTimeIsRefused) {
     SettingsKeyGuard key;
@@ -319,8 +319,9 @@ TEST(ControlTest, WorkingHoursAreSetByKeyboardAloneAndAWrongTimeIsRefused) {
     const HWND limited = run.Button(idHoursLimited);
     EXPECT_EQ(FocusOf(run.main), limited) << "the page's first control";
     EXPECT_FALSE(Enabled(run.Button(idHoursDay))) << "always: the rows rest";
-    Type({VK_SPACE});
+    Chord({VK_MENU, 'J'}); // its access key
     EXPECT_TRUE(Checked(limited));
+    EXPECT_EQ(FocusOf(run.main), limited);
     EXPECT_EQ(Text(field(0, 0)), L"8:00") << "a working week offered";
     Type({VK_TAB});
     EXPECT_EQ(FocusOf(run.main), run.Button(idHoursDay)) << "Monday's tick";
