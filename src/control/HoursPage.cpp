@@ -137,11 +137,25 @@ std::optional<std::string> HoursText(const THoursPage& page) {
     return FormatHours(hours);
 }
 
+namespace {
+bool AnyDay(const THoursPage& page) {
+    return std::any_of(page.rows.begin(), page.rows.end(), [](const THoursRow& r) { return r.on; });
+}
+} // namespace
+
+void TickLimited(THoursPage& page, bool on) {
+    page.limited = on;
+    if (on && !AnyDay(page))
+        page.rows = HoursPageOf("").rows;
+}
+
 void TickDay(THoursPage& page, std::int32_t day, bool on) {
     if (day < 0 || day >= kDaysOfWeek)
         return;
     THoursRow& row = page.rows[static_cast<std::size_t>(day)];
     row.on = on;
+    if (!on && !AnyDay(page))
+        page.limited = false;
     if (!on || !AllEmpty(row))
         return;
     row.times = kWorkingDay;

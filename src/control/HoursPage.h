@@ -60,8 +60,11 @@ std::optional<TFieldAt> FirstFault(const THoursPage& page);
 std::optional<std::string> HoursText(const THoursPage& page);
 
 // A day ticked without times takes those of the nearest ticked day above it
-// with times, else the working week's.
+// with times, else the working week's. The text has no word for never: the
+// last day ticked off turns the limit off too, and the page says always.
 void TickDay(THoursPage& page, std::int32_t day, bool on);
+// The limit ticked on without a day ticked offers the working week again.
+void TickLimited(THoursPage& page, bool on);
 
 // What may be typed into a time field: digits and the colon.
 bool IsTimeChar(char16_t c);

@@ -261,7 +261,14 @@ void TfmMain::SetSampleFont(const TFont& font) {
 
 void TfmMain::CreateHoursPage() {
     chkLimited.Create(TabSheet6, kLimited);
-    chkLimited.OnClick = [this] { HoursEdited(); };
+    chkLimited.OnClick = [this] {
+        if (fillingHours_)
+            return;
+        THoursPage page = HoursShown();
+        TickLimited(page, page.limited);
+        ShowHoursPage(page);
+        HoursEdited();
+    };
     for (std::int32_t day = 0; day < kDaysOfWeek; ++day) {
         THoursRowControls& row = hoursRows[static_cast<std::size_t>(day)];
         const int top = kHoursTop + day * kHoursPitch;

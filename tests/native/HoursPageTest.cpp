@@ -112,10 +112,28 @@ TEST(HoursPageTest, ADayTickedWithoutTimesTakesTheNearestAboveOrTheWorkingDay) {
     TickDay(page, 6, true);
     EXPECT_EQ(page.rows[6], Row("6:00", "14:00")) << "the nearest ticked day above";
     EXPECT_EQ(HoursText(page), "po 7:00-11:00 12:00-15:30, čt 6:00-14:00, ne 6:00-14:00");
-    // No range on any day: the text has no word for never.
+}
+
+// The text has no word for never: the last day ticked off turns the limit
+// off, so that the page never shows hours while the show runs at any time,
+// and the limit ticked on again offers the working week.
+TEST(HoursPageTest, TheLastDayTickedOffTurnsTheLimitOff) {
+    THoursPage page = HoursPageOf("út 9:00-10:00, so 9:00-10:00");
+    TickDay(page, 1, false);
+    EXPECT_TRUE(page.limited);
+    EXPECT_EQ(HoursText(page), "so 9:00-10:00");
+    TickDay(page, 5, false);
+    EXPECT_FALSE(page.limited);
+    EXPECT_EQ(HoursText(page), std::string());
+    EXPECT_EQ(page.rows[5].times, Row("9:00", "10:00").times) << "what was typed stays";
+    TickLimited(page, true);
+    EXPECT_EQ(page, HoursPageOf("po-pá 8:00-17:00"));
+    TickLimited(page, false);
+    TickLimited(page, true);
+    EXPECT_EQ(page, HoursPageOf("po-pá 8:00-17:00")) << "days ticked keep their times";
     THoursPage none;
     none.limited = true;
-    EXPECT_EQ(HoursText(none), std::string());
+    EXPECT_EQ(HoursText(none), std::string()) << "no range on any day: always";
 }
 
 TEST(HoursPageTest, OnlyDigitsAndTheColonAreTyped) {
