@@ -68,6 +68,11 @@ keys Right # Afirmace
 shot control-afirmace $window
 keys Right # Způsob zobrazeni
 shot control-zobrazeni $window
+# Kdy with its tick on, which offers a working week; off again afterwards,
+# so that the show below runs at any time.
+keys Right Tab space
+shot control-kdy $window
+keys space shift+Tab Left
 
 # The list window from its button on the "Afirmace" page; Esc closes it.
 keys Left Tab space
@@ -100,6 +105,9 @@ window=$(area '^Tavimor ')
 shot control-pozice-144 $window
 keys shift+Tab Right # Časový interval
 shot control-interval-144 $window
+keys Right Right Right Tab space # Kdy, its tick on
+shot control-kdy-144 $window
+keys space shift+Tab Left Left Left
 keys Right Tab space
 sleep 0.5
 shot list-144 $(area '^Seznam afirmac')

@@ -40,6 +40,7 @@ public:
     // The system's zone, read again: one answer for the cycle and the
     // control window.
     const TTimeZone& TimeZone() override;
+    void SetGate(const TGateSettings& gate) override { Cycle().SetGate(gate); }
     // The clock jumped (a resume from sleep, a change of the time).
     void ClockMoved() { Cycle().AskAgain(); }
     // The lettering the banner shows until a show brings its own.

@@ -322,6 +322,11 @@ void TDisplayCycle::SetPause(const TPause& pause) {
     AskAgain();
 }
 
+void TDisplayCycle::SetGate(const TGateSettings& gate) {
+    settings_.Gate = gate;
+    AskAgain();
+}
+
 void TDisplayCycle::AskAgain() {
     if (running_)
         ShowMayGoOn();

@@ -119,6 +119,9 @@ public:
     // The system's time zone as it stands now, which the gate reads the clock
     // in: a pause "until tomorrow" ends at the midnight the gate sees.
     virtual const TTimeZone& TimeZone() = 0;
+    // The hours, the away minutes or the calls rule changed: a running show
+    // asks with them at once.
+    virtual void SetGate(const TGateSettings& gate) = 0;
 
 protected:
     ~IBannerControl() = default;
@@ -191,6 +194,9 @@ public:
     // A pause asked for (none: the show may go on); a running show hides or
     // comes back at once.
     void SetPause(const TPause& pause);
+    // The gate's settings changed; a running show asks with them at once and
+    // a later start brings its own.
+    void SetGate(const TGateSettings& gate);
     // The clock moved other than by its ticks (a sleep, a change of the
     // time): whether the show may go on is asked now, not at the next watch.
     void AskAgain();

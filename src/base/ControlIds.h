@@ -46,6 +46,16 @@ enum TControlId : int {
     idOpacityLabel,
     idOpacity,
     idGateStatus,
+    // The working hours' page: its tick, a tick for each weekday from Monday
+    // (idHoursDay + day), and the four time fields of each day, a range's
+    // start and end, then the second's (idHoursTime + day * 4 + field).
+    idWhenPage,
+    idHoursLimited,
+    idHoursDay,
+    idHoursTime = idHoursDay + 7,
+    idAwayLabel = idHoursTime + 7 * 4,
+    idAway,
+    idCalls,
 
     // The list window.
     idClose = 1100,

@@ -82,6 +82,9 @@ inline constexpr char kGateAnswer[] = "gate ";
 // The control window's status line as it changes, then " (waiting)" while the
 // show waits.
 inline constexpr char kGateStatus[] = "status line ";
+// A time of the working hours' page refused at its field: the field's id and
+// what the user is told.
+inline constexpr char kTimeRefused[] = "time refused ";
 // One flash: frames, period, vblank, planned and actual show, planned hide,
 // the hide aimed at once it showed, actual hide (all in 100 ns of the
 // performance counter), and 1 when late.

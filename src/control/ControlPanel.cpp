@@ -100,6 +100,7 @@ void TControlPanel::Shown() {
 void TControlPanel::CopyAll() {
     copying_ = true;
     view_.ShowSampleFont(options_.BannerFont());
+    view_.ShowHours(options_.Hours);
     for (const TSettingRow& row : kSettingRows)
         if (ShowsValue(row))
             Copy(row);
@@ -129,6 +130,23 @@ void TControlPanel::ValueChanged(TSetting setting, std::int32_t value) {
         return; // the slider only through OpacityMoved
     Store(row, value);
     UserChanged();
+    if (setting == TSetting::Away || setting == TSetting::Calls)
+        GateSettingChanged();
+}
+
+void TControlPanel::HoursChanged(const std::string& hours) {
+    if (options_.Hours == hours)
+        return;
+    options_.Hours = hours;
+    UserChanged();
+    GateSettingChanged();
+}
+
+// A running show asks its gate at once, so that the status line follows the
+// change; the copy at the first activation changes nothing the store holds.
+void TControlPanel::GateSettingChanged() {
+    if (!copying_)
+        banner_.SetGate(GateSettingsOf(options_));
 }
 
 void TControlPanel::OpacityMoved(std::int32_t position, bool focused) {

@@ -25,6 +25,9 @@ public:
     // selected). Its own change behaviour may report back, as a program change.
     virtual void ShowSetting(TSetting setting, std::int32_t value) = 0;
     virtual void ShowSampleFont(const TFont& font) = 0;
+    // The working hours' page shows the rows of the stored text, without
+    // reporting them back as the user's.
+    virtual void ShowHours(const std::string& hours) = 0;
     // Idle: Start usable, Stop not, the pages usable; Showing the reverse.
     virtual void ShowRunState(bool showing) = 0;
     virtual void EnablePlacement(bool enabled) = 0;
@@ -99,6 +102,8 @@ public:
     // The opacity slider counts only while it has the keyboard focus.
     void OpacityMoved(std::int32_t position, bool focused);
     void FontChosen(const TFont& font);
+    // The working hours' page made a text that can be read ("" for always).
+    void HoursChanged(const std::string& hours);
     // The wait after the last change is over.
     void SaveDue();
 
@@ -135,6 +140,7 @@ private:
     void Copy(const TSettingRow& row);
     void Store(const TSettingRow& row, std::int32_t value);
     void UserChanged();
+    void GateSettingChanged();
     void ShowTrayNote();
     void RunShow(const TAffirmationList& list);
     void NoteRunning(bool running);

@@ -79,6 +79,37 @@ const ui::TControlSpec kSelect{8, 48, 169, 49, Word(TWord::SelectGroup), idSelec
 const ui::TControlSpec kMethod{8, 2, 241, 47, Word(TWord::MethodGroup), idMethod};
 const ui::TControlSpec kLabel3{9, 56, 0, 0, Word(TWord::OpacityLabel), idOpacityLabel};
 const ui::TControlSpec kOpacity{3, 75, 255, 30, "", idOpacity};
+// The away minutes and the calls stand on the interval page, below the
+// flash: the working hours' rows fill their own page.
+const ui::TControlSpec kLabel4{7, 97, 0, 0, Word(TWord::AwayLabel), idAwayLabel};
+const ui::TControlSpec kAway{166, 92, 49, 22, "", idAway};
+const ui::TControlSpec kCalls{8, 128, 200, 19, Word(TWord::CallsCheck), idCalls};
+// The working hours' page: the tick, then a row for each weekday, its tick
+// as high as its time fields, so that Tab walks each row from its tick on.
+const ui::TControlSpec kLimited{8, 6, 200, 17, Word(TWord::HoursLimited), idHoursLimited};
+constexpr int kHoursTop = 28;
+constexpr int kHoursPitch = 20;
+constexpr int kHoursHeight = 19;
+constexpr int kDayLeft = 10;
+constexpr int kDayWidth = 38;
+constexpr int kTimeWidth = 40;
+constexpr int kDashWidth = 8;
+// The left edges of a row's four time fields and of its two dashes.
+constexpr int kTimeLeft[kTimeFields] = {52, 104, 156, 208};
+constexpr int kDashLeft[kRangesPerDay] = {94, 198};
+constexpr TWord kDayWords[kDaysOfWeek] = {
+    TWord::DayMonday, TWord::DayTuesday,  TWord::DayWednesday, TWord::DayThursday,
+    TWord::DayFriday, TWord::DaySaturday, TWord::DaySunday};
+constexpr TWord kFieldNames[kTimeFields] = {TWord::HoursFieldFrom, TWord::HoursFieldTo,
+                                            TWord::HoursFieldFromSecond, TWord::HoursFieldToSecond};
+
+// A day's name as a screen reader says it: its caption without the access key's mark.
+std::string DayName(std::int32_t day) {
+    std::string name = Word(kDayWords[day]);
+    std::erase(name, '&');
+    return name;
+}
+
 // Below the buttons: what holds the show back, a line the screen reader reads
 // as the window's text; empty while nothing does.
 const ui::TControlSpec kGateStatus{10, 261, 261, 15, "", idGateStatus};
@@ -122,7 +153,8 @@ void TfmMain::CreateControls() {
                         {&TabSheet2, Word(TWord::PagePosition), idPositionPage},
                         {&TabSheet3, Word(TWord::PageInterval), idIntervalPage},
                         {&TabSheet4, Word(TWord::PageList), idListPage},
-                        {&TabSheet5, Word(TWord::PageMethod), idMethodPage}},
+                        {&TabSheet5, Word(TWord::PageMethod), idMethodPage},
+                        {&TabSheet6, Word(TWord::PageWhen), idWhenPage}},
                        1);
     Panel2.Create(*this, kPanel2, false);
 
@@ -170,6 +202,11 @@ void TfmMain::CreateControls() {
     rgMethod.Create(TabSheet5, kMethod, {Word(TWord::MethodFlash), Word(TWord::MethodPermanent)},
                     0);
     Label3.Create(TabSheet5, kLabel3);
+    Label4.Create(TabSheet3, kLabel4);
+    SpinOf(seAway, TabSheet3, kAway, TSetting::Away);
+    ui::LabelFor(Label4, seAway);
+    chkCalls.Create(TabSheet3, kCalls);
+    CreateHoursPage();
     lGateStatus.Create(*this, kGateStatus, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS);
     const TSettingRow& opacity = SettingRow(TSetting::Opacity);
     trackOpacity.Create(TabSheet5, kOpacity, opacity.min, opacity.max, 1);
@@ -181,6 +218,8 @@ void TfmMain::CreateControls() {
             (this->*place.radio).OnClick = [this, setting] { SettingChanged(setting); };
         if (place.slider)
             (this->*place.slider).OnChange = [this, setting] { SettingChanged(setting); };
+        if (place.check)
+            (this->*place.check).OnClick = [this, setting] { SettingChanged(setting); };
     }
 
     exitPicture_ = ui::LoadGlyph(L"BTN_EXIT", COLOR_MENU);
@@ -204,12 +243,14 @@ void TfmMain::SpinOf(ui::TSpinEdit& spin, ui::TWinParent& page, const ui::TContr
 // Which control shows each setting.
 std::span<const TfmMain::TSettingPlace> TfmMain::SettingPlaces() {
     static constexpr TSettingPlace places[] = {
-        {TSetting::Interval, &TfmMain::seInterval, nullptr, nullptr},
-        {TSetting::Flash, &TfmMain::seFlash, nullptr, nullptr},
-        {TSetting::Method, nullptr, &TfmMain::rgMethod, nullptr},
-        {TSetting::Select, nullptr, &TfmMain::rgAffirmationSelect, nullptr},
-        {TSetting::Opacity, nullptr, nullptr, &TfmMain::trackOpacity},
-        {TSetting::Position, nullptr, &TfmMain::rgPosition, nullptr},
+        {TSetting::Interval, &TfmMain::seInterval, nullptr, nullptr, nullptr},
+        {TSetting::Flash, &TfmMain::seFlash, nullptr, nullptr, nullptr},
+        {TSetting::Method, nullptr, &TfmMain::rgMethod, nullptr, nullptr},
+        {TSetting::Select, nullptr, &TfmMain::rgAffirmationSelect, nullptr, nullptr},
+        {TSetting::Opacity, nullptr, nullptr, &TfmMain::trackOpacity, nullptr},
+        {TSetting::Position, nullptr, &TfmMain::rgPosition, nullptr, nullptr},
+        {TSetting::Away, &TfmMain::seAway, nullptr, nullptr, nullptr},
+        {TSetting::Calls, nullptr, nullptr, nullptr, &TfmMain::chkCalls},
     };
     return places;
 }
@@ -225,6 +266,121 @@ void TfmMain::SetSampleFont(const TFont& font) {
     sampleFont_.Assign(font);
     labelTestLabel.SetFont(ui::CreateFontFrom(DrawableFont(sampleFont_)),
                            ui::ColorToRGB(sampleFont_.Color));
+}
+
+// ------------------------------------------------------------ working hours
+
+void TfmMain::CreateHoursPage() {
+    chkLimited.Create(TabSheet6, kLimited);
+    chkLimited.OnClick = [this] {
+        if (fillingHours_)
+            return;
+        THoursPage page = HoursShown();
+        TickLimited(page, page.limited);
+        ShowHoursPage(page);
+        HoursEdited();
+    };
+    for (std::int32_t day = 0; day < kDaysOfWeek; ++day) {
+        THoursRowControls& row = hoursRows[static_cast<std::size_t>(day)];
+        const int top = kHoursTop + day * kHoursPitch;
+        row.day.Create(TabSheet6, {kDayLeft, top, kDayWidth, kHoursHeight, Word(kDayWords[day]),
+                                   idHoursDay + day});
+        row.day.OnClick = [this, day] { DayTicked(day); };
+        for (std::int32_t range = 0; range < kRangesPerDay; ++range)
+            row.dashes[static_cast<std::size_t>(range)].Create(
+                TabSheet6,
+                {kDashLeft[range], top + 3, kDashWidth, kHoursHeight - 3, Word(TWord::HoursDash)},
+                SS_CENTER | SS_NOPREFIX);
+        for (std::int32_t field = 0; field < kTimeFields; ++field) {
+            ui::TEdit& edit = row.times[static_cast<std::size_t>(field)];
+            edit.Create(TabSheet6,
+                        {kTimeLeft[field], top, kTimeWidth, kHoursHeight, "",
+                         idHoursTime + day * kTimeFields + field},
+                        Format(kFieldNames[field], {DayName(day)}));
+            edit.AcceptsChar = [](wchar_t c) { return IsTimeChar(static_cast<char16_t>(c)); };
+            edit.OnRefusedChar = [this, &edit] { TellTimeFault(edit, TWord::HoursTimeChars); };
+            edit.OnChange = [this] { HoursEdited(); };
+            edit.OnExit = [this, day, field] { TimeLeft(day, field); };
+        }
+    }
+    ShowHoursPage(HoursPageOf(""));
+}
+
+THoursPage TfmMain::HoursShown() const {
+    THoursPage page;
+    page.limited = chkLimited.Checked();
+    for (std::size_t day = 0; day < hoursRows.size(); ++day) {
+        page.rows[day].on = hoursRows[day].day.Checked();
+        for (std::size_t field = 0; field < page.rows[day].times.size(); ++field)
+            page.rows[day].times[field] = WideToWtf8(hoursRows[day].times[field].Text());
+    }
+    return page;
+}
+
+void TfmMain::ShowHoursPage(const THoursPage& page) {
+    fillingHours_ = true;
+    chkLimited.SetChecked(page.limited);
+    for (std::size_t day = 0; day < hoursRows.size(); ++day) {
+        hoursRows[day].day.SetChecked(page.rows[day].on);
+        for (std::size_t field = 0; field < page.rows[day].times.size(); ++field) {
+            const std::wstring text = base::Utf8ToWide(page.rows[day].times[field]);
+            if (hoursRows[day].times[field].Text() != text)
+                hoursRows[day].times[field].SetText(text);
+        }
+    }
+    fillingHours_ = false;
+    EnableHoursRows();
+}
+
+void TfmMain::ShowHours(const std::string& hours) {
+    ShowHoursPage(HoursPageOf(hours));
+}
+
+// The rows answer only while the tick limits the show to them, and a day's
+// times only while its own tick is on.
+void TfmMain::EnableHoursRows() {
+    const bool limited = chkLimited.Checked();
+    for (THoursRowControls& row : hoursRows) {
+        row.day.SetEnabled(limited);
+        for (ui::TEdit& edit : row.times)
+            edit.SetEnabled(limited && row.day.Checked());
+    }
+}
+
+// Every change on the page: the text it makes goes to the core, unless a
+// time cannot be read yet; the last text read stays stored meanwhile.
+void TfmMain::HoursEdited() {
+    if (fillingHours_)
+        return;
+    EnableHoursRows();
+    if (const std::optional<std::string> text = HoursText(HoursShown()))
+        Panel().HoursChanged(*text);
+}
+
+void TfmMain::DayTicked(std::int32_t day) {
+    if (fillingHours_)
+        return;
+    THoursPage page = HoursShown();
+    TickDay(page, day, page.rows[static_cast<std::size_t>(day)].on);
+    ShowHoursPage(page);
+    HoursEdited();
+}
+
+// A time left wrong is told at its field at once; what was stored stays.
+void TfmMain::TimeLeft(std::int32_t day, std::int32_t field) {
+    const TTimeFault fault = FieldFault(HoursShown(), day, field);
+    if (fault != TTimeFault::None)
+        TellTimeFault(
+            hoursRows[static_cast<std::size_t>(day)].times[static_cast<std::size_t>(field)],
+            FaultWord(fault));
+}
+
+void TfmMain::TellTimeFault(ui::TEdit& edit, TWord why) {
+    MessageBeep(MB_ICONWARNING);
+    edit.ShowBalloon(base::Utf8ToWide(Word(TWord::HoursFaultTitle)), base::Utf8ToWide(Word(why)));
+    TAVIMOR_TEST_EVENT(
+        (events::kTimeRefused + std::to_string(GetDlgCtrlID(edit.Handle())) + " " + Word(why))
+            .c_str());
 }
 
 // ------------------------------------------------------------ life and title
@@ -340,6 +496,8 @@ void TfmMain::ShowSetting(TSetting setting, std::int32_t value) {
         (this->*place.radio).SetItemIndex(value);
     else if (place.slider)
         (this->*place.slider).SetPosition(value);
+    else if (place.check)
+        (this->*place.check).SetChecked(value != 0);
 }
 
 void TfmMain::SettingChanged(TSetting setting) {
@@ -350,6 +508,8 @@ void TfmMain::SettingChanged(TSetting setting) {
         Panel().ValueChanged(setting, (this->*place.radio).ItemIndex());
     else if (place.slider)
         Panel().OpacityMoved((this->*place.slider).Position(), (this->*place.slider).Focused());
+    else if (place.check)
+        Panel().ValueChanged(setting, (this->*place.check).Checked() ? 1 : 0);
 }
 
 void TfmMain::ShowSampleFont(const TFont& font) {
@@ -504,6 +664,11 @@ void TfmMain::TestDoor(unsigned door) {
     for (const TSettingPlace& place : SettingPlaces())
         if (place.spin)
             (this->*place.spin).SetValue(TControlPanel::RangeOf(place.setting).max);
+    THoursPage widest;
+    widest.limited = true;
+    for (THoursRow& row : widest.rows)
+        row = {true, {"00:00", "00:00", "00:00", "00:00"}};
+    ShowHoursPage(widest);
     const HWND tabs = PageControl.Handle();
     const int pages = static_cast<int>(SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0));
     for (int i = 0; i < pages; ++i) {

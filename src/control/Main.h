@@ -4,6 +4,7 @@
 // It also keeps the notification icon and the Win+Space hot key.
 
 #include "control/ControlPanel.h"
+#include "control/HoursPage.h"
 #include "ui/Controls.h"
 #include "ui/ExtCtrls.h"
 #include "ui/Font.h"
@@ -13,6 +14,7 @@
 
 #include <shellapi.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <span>
@@ -32,6 +34,7 @@ public:
     ui::TTabSheet TabSheet3;
     ui::TTabSheet TabSheet4;
     ui::TTabSheet TabSheet5;
+    ui::TTabSheet TabSheet6;
     ui::TButton btnFont;
     ui::TPanel Panel1;
     ui::TLabel labelTestLabel;
@@ -47,6 +50,18 @@ public:
     ui::TLabel Label3;
     ui::TTrackBar trackOpacity;
     ui::TLabel lGateStatus;
+    ui::TLabel Label4;
+    ui::TSpinEdit seAway;
+    ui::TCheckBox chkCalls;
+    // The working hours' page: the tick that limits the show to them, and a
+    // row for each weekday: its tick, its two ranges' times and their dashes.
+    struct THoursRowControls {
+        ui::TCheckBox day;
+        std::array<ui::TEdit, kTimeFields> times;
+        std::array<ui::TLabel, kRangesPerDay> dashes;
+    };
+    ui::TCheckBox chkLimited;
+    std::array<THoursRowControls, kDaysOfWeek> hoursRows;
 
     // The core this window is the view of, given by whoever creates both
     // before the window exists, so that no message finds the window without
@@ -82,12 +97,14 @@ protected:
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
 
 private:
-    // The control that shows a setting: a spin edit, a radio group or a slider.
+    // The control that shows a setting: a spin edit, a radio group, a slider
+    // or a check box.
     struct TSettingPlace {
         TSetting setting;
         ui::TSpinEdit TfmMain::*spin;
         ui::TRadioGroup TfmMain::*radio;
         ui::TTrackBar TfmMain::*slider;
+        ui::TCheckBox TfmMain::*check;
     };
     static std::span<const TSettingPlace> SettingPlaces();
     static const TSettingPlace& PlaceOf(TSetting setting);
@@ -99,6 +116,15 @@ private:
     void OpenTrayMenu(POINT at);
     void WMHotkey(WPARAM id);
     void SetSampleFont(const TFont& font);
+    void CreateHoursPage();
+    THoursPage HoursShown() const;
+    void ShowHoursPage(const THoursPage& page);
+    void EnableHoursRows();
+    void HoursEdited();
+    void DayTicked(std::int32_t day);
+    void TimeLeft(std::int32_t day, std::int32_t field);
+    void TellTimeFault(ui::TEdit& edit, TWord why);
+    void ShowHours(const std::string& hours) override;
     TControlPanel& Panel();
     void ShowSetting(TSetting setting, std::int32_t value) override;
     void ShowSampleFont(const TFont& font) override;
@@ -126,6 +152,8 @@ private:
     ui::TTimer saveTimer_;
     ui::TTimer pauseTimer_;
     TControlPanel* panel_ = nullptr;
+    // The page is being filled by the program: its changes are not the user's.
+    bool fillingHours_ = false;
     std::function<void()> checkOtherLayouts_;
 };
 

@@ -22,8 +22,8 @@ enum TBannerPosition : std::int32_t { bpCursor = 0, bpCenter = 1, bpCustom = 2 }
 // (UTF-8, stored as a string; its default is the empty text).
 enum class TSettingKind { Flag, Font, Integer, Text };
 // The control that shows a setting: none, the font dialog, a spin edit, a
-// radio group (items min to max), a slider.
-enum class TControlKind { None, FontDialog, SpinEdit, RadioGroup, Slider };
+// radio group (items min to max), a slider, a check box.
+enum class TControlKind { None, FontDialog, SpinEdit, RadioGroup, Slider, CheckBox };
 // Reset: SetDefaults puts the default back; Kept: the default is the value at
 // creation only.
 enum class TDefaultRule { Reset, Kept };
@@ -44,8 +44,8 @@ constexpr std::int32_t kMaxFontPoints = 1638;
     X(Opacity, Integer, 150, 0, 255, 1, Slider, Reset)                                             \
     X(Position, Integer, bpCursor, bpCursor, bpCustom, 1, RadioGroup, Kept)                        \
     X(Hours, Text, 0, 0, 0, 1, None, Kept)                                                         \
-    X(Away, Integer, 5, 0, 1440, 1, None, Kept)                                                    \
-    X(Calls, Flag, 1, 0, 1, 1, None, Kept)                                                         \
+    X(Away, Integer, 5, 0, 1440, 1, SpinEdit, Kept)                                                \
+    X(Calls, Flag, 1, 0, 1, 1, CheckBox, Kept)                                                     \
     X(Running, Flag, 0, 0, 1, 1, None, Kept)                                                       \
     X(PauseEnd, Integer, 0, INT32_MIN, INT32_MAX, 1, None, Kept)
 

@@ -376,6 +376,73 @@ void TButton::Command(WORD code, HWND) {
         Click();
 }
 
+void TCheckBox::Create(TWinParent& parent, const TControlSpec& spec) {
+    CreateChild(parent, L"BUTTON", WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, spec);
+}
+
+bool TCheckBox::Checked() const {
+    return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void TCheckBox::SetChecked(bool checked) {
+    if (checked == Checked())
+        return;
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (OnClick)
+        OnClick();
+}
+
+void TCheckBox::Command(WORD code, HWND) {
+    if (code == BN_CLICKED && OnClick)
+        OnClick();
+}
+
+void TEdit::Create(TWinParent& parent, const TControlSpec& spec, const std::string& name) {
+    CreateChild(parent, L"EDIT", WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, spec, WS_EX_CLIENTEDGE);
+    name_.Create(parent, {spec.left, spec.top, 1, 1, name.c_str()}, SS_LEFT | SS_NOPREFIX);
+    name_.SetVisible(false);
+    LabelFor(name_, *this);
+}
+
+void LabelFor(TLabel& label, const TControl& control) {
+    // The label moves up to where the control stood, and the control
+    // follows it.
+    const HWND before = GetWindow(control.Handle(), GW_HWNDPREV);
+    SetWindowPos(label.Handle(), before ? before : HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    SetWindowPos(control.Handle(), label.Handle(), 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void TEdit::ShowBalloon(const std::wstring& title, const std::wstring& text) {
+    EDITBALLOONTIP tip{};
+    tip.cbStruct = sizeof tip;
+    tip.pszTitle = title.c_str();
+    tip.pszText = text.c_str();
+    tip.ttiIcon = TTI_ERROR;
+    SendMessageW(Handle(), EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
+}
+
+void TEdit::HideBalloon() {
+    SendMessageW(Handle(), EM_HIDEBALLOONTIP, 0, 0);
+}
+
+void TEdit::Command(WORD code, HWND) {
+    if (code == EN_CHANGE && OnChange)
+        OnChange();
+    else if (code == EN_KILLFOCUS && OnExit)
+        OnExit();
+}
+
+LRESULT TEdit::WindowMessage(UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_CHAR && wp >= 0x20 && AcceptsChar && !AcceptsChar(static_cast<wchar_t>(wp))) {
+        if (OnRefusedChar)
+            OnRefusedChar();
+        return 0;
+    }
+    return TControl::WindowMessage(msg, wp, lp);
+}
+
 UniqueIcon LoadIconAtSize(const wchar_t* resourceName, int side) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     // The common controls of version 6 scale a larger image down; where the

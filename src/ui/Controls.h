@@ -141,6 +141,45 @@ private:
     COLORREF never_ = 0;
 };
 
+// Puts the label just before the control among its parent's children: the
+// standard accessible object of a field takes the label it finds there as
+// the field's name.
+void LabelFor(TLabel& label, const TControl& control);
+
+// A check box. OnClick follows every change of its tick, by the user or by
+// the program.
+class TCheckBox : public TControl {
+public:
+    void Create(TWinParent& parent, const TControlSpec& spec);
+    bool Checked() const;
+    void SetChecked(bool checked);
+    std::function<void()> OnClick;
+    void Command(WORD code, HWND sender) override;
+};
+
+// A one-line text field. Its name for the accessibility tools is a label of
+// its own that is never shown, standing just before it among its parent's
+// children, where the standard accessible object of a field looks for its
+// label. A character it does not accept is refused as it is typed.
+class TEdit : public TControl {
+public:
+    void Create(TWinParent& parent, const TControlSpec& spec, const std::string& name);
+    // Null: every character. Control characters (editing keys) always pass.
+    std::function<bool(wchar_t)> AcceptsChar;
+    std::function<void()> OnRefusedChar;
+    std::function<void()> OnChange; // every change of the text
+    std::function<void()> OnExit;   // the field lost the focus
+    // The system's balloon at the field, with an error icon.
+    void ShowBalloon(const std::wstring& title, const std::wstring& text);
+    void HideBalloon();
+
+    void Command(WORD code, HWND sender) override;
+    LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
+
+private:
+    TLabel name_;
+};
+
 // An icon resource at a size in pixels: the image of that size, or a larger
 // one scaled down (a smaller one scaled up blurs its edges).
 UniqueIcon LoadIconAtSize(const wchar_t* resourceName, int side);

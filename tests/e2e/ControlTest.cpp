@@ -288,6 +288,80 @@ TEST(ControlTest, ATypedValueIsStoredAsTypedUntilTheFieldIsLeft) {
     }
 }
 
+// A time typed over the one a field shows: Home, Shift+End, then the digits
+// and the colon as keys.
+void TypeTime(const char* time) {
+    Type({VK_HOME});
+    Chord({VK_SHIFT, VK_END});
+    for (const char* c = time; *c; ++c) {
+        if (*c == ':')
+            Chord({VK_SHIFT, VK_OEM_1});
+        else
+            Type({static_cast<WORD>(*c)});
+    }
+}
+
+// The working hours set on their page by the keyboard alone: Ctrl+Tab
+// reaches the page, the access key or Space ticks, Tab walks each row from
+// its day's tick through its times. A time typed wrong is told at its field and never
+// stored, and a character no time has is refused as it is typed.
+TEST(ControlTest, WorkingHoursAreSetByKeyboardAloneAndAWrongTimeIsRefused) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const auto field = [&](int day, int index) {
+        return Control(run.main, idHoursTime + day * 4 + index);
+    };
+    for (int page = kPositionPage; page < kWhenPage; ++page)
+        Chord({VK_CONTROL, VK_TAB});
+    ASSERT_EQ(SendMessageW(run.Tabs(), TCM_GETCURSEL, 0, 0), kWhenPage);
+    const HWND limited = run.Button(idHoursLimited);
+    EXPECT_EQ(FocusOf(run.main), limited) << "the page's first control";
+    EXPECT_FALSE(Enabled(run.Button(idHoursDay))) << "always: the rows rest";
+    Chord({VK_MENU, 'J'}); // its access key
+    EXPECT_TRUE(Checked(limited));
+    EXPECT_EQ(FocusOf(run.main), limited);
+    EXPECT_EQ(Text(field(0, 0)), L"8:00") << "a working week offered";
+    Type({VK_TAB});
+    EXPECT_EQ(FocusOf(run.main), run.Button(idHoursDay)) << "Monday's tick";
+    Type({VK_TAB});
+    EXPECT_EQ(FocusOf(run.main), field(0, 0));
+    TypeTime("7:30");
+    Type({VK_TAB});
+    TypeTime("12:00");
+    Type({VK_TAB});
+    TypeTime("13:00");
+    Type({VK_TAB});
+    TypeTime("16:30");
+    EXPECT_EQ(Text(field(0, 0)) + Text(field(0, 1)) + Text(field(0, 2)) + Text(field(0, 3)),
+              L"7:3012:0013:0016:30");
+    Type({VK_TAB});
+    EXPECT_EQ(FocusOf(run.main), run.Button(idHoursDay + 1)) << "Tuesday's tick";
+    Type({VK_SPACE});
+    EXPECT_FALSE(Enabled(field(1, 0))) << "a day off rests";
+    Type({VK_TAB});
+    EXPECT_EQ(FocusOf(run.main), run.Button(idHoursDay + 2)) << "past Tuesday's times";
+    Type({VK_TAB});
+    const std::size_t refusedBefore = run.Count(events::kTimeRefused, box);
+    TypeTime("7:77");
+    Type({VK_TAB});
+    EXPECT_TRUE(WaitFor([&] { return run.Count(events::kTimeRefused, box) > refusedBefore; }))
+        << "told as the field is left";
+    const std::string told = events::kTimeRefused + std::to_string(idHoursTime + 2 * 4) + " " +
+                             Word(TWord::HoursNotATime);
+    const auto events = box.Lifecycle();
+    EXPECT_NE(std::find(events.begin(), events.end(), told), events.end()) << told;
+    EXPECT_EQ(FocusOf(run.main), field(2, 1));
+    Type({'X'});
+    EXPECT_EQ(Text(field(2, 1)), L"17:00") << "no letter in a time";
+    EXPECT_EQ(run.Count(events::kTimeRefused, box), refusedBefore + 2) << "told at once";
+    ASSERT_TRUE(run.ExitFromTrayMenu());
+    ASSERT_EQ(run.program.WaitExit(), 0u);
+    EXPECT_EQ(StoredEntry("Hours"), "'po 7:30-12:00 13:00-16:30, st-p'#225' 8:00-17:00'")
+        << "the last hours that could be read";
+}
+
 TEST(ControlTest, ArrowsPasteAndTwentyDigits) {
     SettingsKeyGuard key;
     WriteSettingsValue(REG_SZ, Settings({{"Flash", "299995"}}));

@@ -16,7 +16,7 @@
 namespace e2e {
 
 constexpr UINT kTrayMessage = WM_USER + 1;
-enum Page { kFontPage, kPositionPage, kIntervalPage, kListPage, kMethodPage };
+enum Page { kFontPage, kPositionPage, kIntervalPage, kListPage, kMethodPage, kWhenPage };
 
 // The stored value: the settings text with some entries changed, and its NUL.
 inline std::string Settings(std::initializer_list<std::pair<const char*, std::string>> changes) {

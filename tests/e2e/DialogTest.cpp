@@ -110,13 +110,14 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     // on them, and the pages go round.
     run.ShowPage(kFontPage);
     ASSERT_EQ(WaitFocus(run.main, run.Tabs()), run.Tabs());
-    for (const Page expected : {kPositionPage, kIntervalPage, kListPage, kMethodPage, kFontPage}) {
+    for (const Page expected :
+         {kPositionPage, kIntervalPage, kListPage, kMethodPage, kWhenPage, kFontPage}) {
         Chord({VK_CONTROL, VK_NEXT});
         EXPECT_TRUE(WaitFor([&] { return page() == expected; }, 2000)) << expected;
         EXPECT_EQ(FocusOf(run.main), run.Tabs()) << expected;
     }
     Chord({VK_CONTROL, VK_PRIOR});
-    EXPECT_TRUE(WaitFor([&] { return page() == kMethodPage; }, 2000));
+    EXPECT_TRUE(WaitFor([&] { return page() == kWhenPage; }, 2000));
 
     // The tab order on "Pozice" reads from the top: the tabs, the group, the
     // button below it, then Start and Exit (Stop is greyed).

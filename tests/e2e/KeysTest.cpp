@@ -204,11 +204,6 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     PutCategory(box, "a.tvm", "A\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
-    // "Nastavit pozici afirmace" is disabled on its own and must stay so.
-    Click(run.Button(idStart));
-    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
-    BringBack(run);
-
     // Every control on every page is greyed, not only the tabs.
     const std::vector<HWND> pageControls = [&] {
         std::vector<HWND> all;
@@ -218,6 +213,15 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
         return all;
     }();
     ASSERT_GT(pageControls.size(), 10u);
+    // "Nastavit pozici afirmace" is disabled on its own and must stay so, and
+    // so are the working hours' rows while their tick is off.
+    std::vector<bool> usable;
+    for (HWND h : pageControls)
+        usable.push_back(Enabled(h));
+    EXPECT_FALSE(Enabled(Control(run.main, idHoursDay))) << "always: the rows rest";
+    Click(run.Button(idStart));
+    ASSERT_TRUE(WaitFor([&] { return !Visible(run.main); }));
+    BringBack(run);
     for (HWND h : pageControls)
         EXPECT_FALSE(Enabled(h)) << base::WideToAnsi(Caption(h));
 
@@ -265,12 +269,11 @@ TEST(KeysTest, KeysDuringAShowAndAfterStop) {
     ASSERT_EQ(FocusOf(run.main), stop) << "Stop has the focus";
     Type({VK_RETURN});
     ASSERT_TRUE(WaitFor([&] { return Enabled(run.Button(idStart)); }));
-    for (HWND h : pageControls) {
-        if (h != run.Button(idSetPosition)) {
-            EXPECT_TRUE(Enabled(h)) << base::WideToAnsi(Caption(h));
-        }
-    }
+    for (std::size_t i = 0; i < pageControls.size(); ++i)
+        EXPECT_EQ(Enabled(pageControls[i]), usable[i])
+            << base::WideToAnsi(Caption(pageControls[i])) << ": as it was before Start";
     EXPECT_FALSE(Enabled(run.Button(idSetPosition))) << "as it was before Start";
+    EXPECT_TRUE(Enabled(run.Button(idHoursLimited)));
     EXPECT_EQ(FocusOf(run.main), run.Button(idStart));
     Type({VK_TAB});
     EXPECT_EQ(FocusOf(run.main), run.Button(idExit)) << "Tab works after Stop";

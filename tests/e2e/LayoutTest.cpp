@@ -31,7 +31,7 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
                 faults.push_back(e);
             checked += e.rfind(events::kLayoutChecked, 0) == 0;
         }
-        EXPECT_EQ(checked, 7) << dpi << ": five pages, the list window and the banner";
+        EXPECT_EQ(checked, 8) << dpi << ": six pages, the list window and the banner";
         for (const std::string& f : faults)
             ADD_FAILURE() << dpi << " dpi: " << f;
         // The windows grow with the resolution: the control window's client area.
@@ -71,7 +71,7 @@ TEST(LayoutTest, AWindowMovedToAnotherResolutionLaysItselfOutAgain) {
                 ADD_FAILURE() << dpi << " dpi: " << e;
             checked += e.rfind(events::kLayoutChecked, 0) == 0;
         }
-        EXPECT_EQ(checked, 7) << dpi;
+        EXPECT_EQ(checked, 8) << dpi;
         for (const char* form : {"TfmMain", "TfmAffirmations", "TfmBanner"})
             EXPECT_EQ(
                 std::count(marks.begin(), marks.end(),

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <set>
 #include <string>
@@ -29,6 +30,11 @@ struct RecordingView : IControlPanelView {
         calls.push_back("show");
     }
     void ShowSampleFont(const TFont& font) override { calls.push_back("font " + font.Name()); }
+    void ShowHours(const std::string& text) override {
+        hours = text;
+        calls.push_back("hours " + text);
+    }
+    std::string hours;
     void ShowRunState(bool s) override { showing = s; }
     void EnablePlacement(bool enabled) override { placement = enabled; }
     bool RegisterHotKey(const THotKey& key) override {
@@ -72,6 +78,11 @@ struct RecordingBanner : IBannerControl {
         calls.push_back("pause " + std::to_string(StoredPause(p)));
     }
     const TTimeZone& TimeZone() override { return zone; }
+    void SetGate(const TGateSettings& g) override {
+        gate = g;
+        calls.push_back("gate");
+    }
+    TGateSettings gate;
     TPause pause;
     TPragueZone zone;
 };
@@ -540,6 +551,54 @@ TEST_F(ControlPanelTest, TheGateSettingsGoWithTheShowAndUnreadableHoursAreToldOn
                                    [](const std::string& c) { return c.rfind("error ", 0) == 0; });
     ASSERT_NE(last, view.calls.rend());
     EXPECT_NE(last->find("\"xx\""), std::string::npos) << *last;
+}
+
+// The working hours, the away minutes and the calls rule shown at the first
+// activation as stored, without a save and without asking the gate; each
+// change of the user's is stored, saved after the wait and asked at once.
+TEST_F(ControlPanelTest, TheWhenSettingsAreShownAndEachChangeIsStoredAndAsked) {
+    options.Hours = "po 8:00-12:00";
+    options.Away = 2000;
+    options.Calls = false;
+    panel.Activated();
+    EXPECT_EQ(view.hours, "po 8:00-12:00");
+    EXPECT_EQ(view.shown.at(TSetting::Away), 1440) << "a spin edit's bound";
+    EXPECT_EQ(view.shown.at(TSetting::Calls), 0);
+    EXPECT_EQ(view.waiting, 0u);
+    EXPECT_TRUE(banner.calls.empty()) << "the copy asks nothing";
+
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        std::function<bool()> stored;
+    } cases[] = {
+        {"hours", [&] { panel.HoursChanged("po-pá 8:00-17:00"); },
+         [&] {
+             return options.Hours == "po-pá 8:00-17:00" &&
+                    banner.gate.hours == *ParseHours("po-pá 8:00-17:00");
+         }},
+        {"always", [&] { panel.HoursChanged(""); },
+         [&] { return options.Hours.empty() && banner.gate.hours.Always(); }},
+        {"away", [&] { panel.ValueChanged(TSetting::Away, 0); },
+         [&] { return options.Away == 0 && banner.gate.awayMinutes == 0; }},
+        {"calls", [&] { panel.ValueChanged(TSetting::Calls, 1); },
+         [&] { return options.Calls && banner.gate.calls; }},
+    };
+    for (const auto& c : cases) {
+        view.waiting = 0;
+        banner.calls.clear();
+        c.change();
+        EXPECT_TRUE(c.stored()) << c.what;
+        EXPECT_EQ(view.waiting, 250u) << c.what << ": saved after the wait";
+        EXPECT_EQ(banner.calls, std::vector<std::string>{"gate"}) << c.what;
+    }
+    banner.calls.clear();
+    view.waiting = 0;
+    panel.HoursChanged("");
+    EXPECT_TRUE(banner.calls.empty()) << "the same text is no change";
+    EXPECT_EQ(view.waiting, 0u);
+    panel.ValueChanged(TSetting::Interval, 7);
+    EXPECT_TRUE(banner.calls.empty()) << "the show's own settings wait for its start";
 }
 
 // Each answer of the gate reaches the status line, the icon's picture and

@@ -928,6 +928,33 @@ TEST_F(DisplayCycleTest, OutsideTheHoursTheShowWaitsAndComesBackAtTheirStart) {
     }
 }
 
+// Hours changed while the show waits outside them are asked at once: the
+// answer changes without waiting for the watch, and a stopped show keeps
+// them for its next start.
+TEST_F(DisplayCycleTest, NewGateSettingsAreAskedAtOnce) {
+    settings.Method = dmPermanent;
+    settings.Gate.hours = *ParseHours("po 9:00-17:00");
+    TFakeBanner b; // Monday 8:00 in Prague
+    b.cycle.StartShow(settings, abc);
+    b.RunUntilMs(1500);
+    ASSERT_FALSE(b.told.empty());
+    ASSERT_EQ(b.told.back().reason, TGateReason::OutsideHours);
+    const std::size_t told = b.told.size();
+    TGateSettings always = settings.Gate;
+    always.hours = THours{};
+    b.cycle.SetGate(always);
+    ASSERT_EQ(b.told.size(), told + 1) << "told at once";
+    EXPECT_TRUE(b.told.back().MayShow());
+    EXPECT_TRUE(b.visible) << "the standing banner is back at once";
+    b.cycle.SetGate(settings.Gate);
+    EXPECT_EQ(b.told.back().reason, TGateReason::OutsideHours);
+    EXPECT_FALSE(b.visible);
+    b.cycle.StopShow();
+    const std::size_t stopped = b.told.size();
+    b.cycle.SetGate(always);
+    EXPECT_EQ(b.told.size(), stopped) << "no show, nothing asked";
+}
+
 // The cycle tells each change of the gate's answer once, and a stop takes
 // back what held the show.
 TEST_F(DisplayCycleTest, EachChangeOfTheAnswerIsToldOnce) {

@@ -55,6 +55,8 @@ public:
     ui::TLabel categoriesLabel, entriesLabel;
     ui::TCheckListBox categoryList, entryList;
     ui::TButton start, stop, exit, ok;
+    ui::TLabel dash;
+    ui::TEdit from, to;
 
 protected:
     void CreateControls() override {
@@ -72,6 +74,10 @@ protected:
         exit.SetGlyph(L"BTN_EXIT");
         ok.Create(*this, {20, 250, 61, 25, "OK"});
         ok.SetSolidFace(RGB(255, 255, 255));
+        // Two fields with a shown label between them, each named by its own.
+        from.Create(*this, {100, 250, 40, 19, ""}, "Po od");
+        dash.Create(*this, {142, 253, 8, 13, "-"});
+        to.Create(*this, {152, 250, 40, 19, ""}, "Po do");
     }
 };
 TListsForm* fmLists = nullptr;
@@ -339,6 +345,17 @@ TEST_F(AccessibilityTest, SelfDrawnButtonsAreNamedByTheirCaptions) {
         // window's client area a client.
         const long role = Role(button.object, CHILDID_SELF);
         EXPECT_TRUE(role == ROLE_SYSTEM_PUSHBUTTON || role == ROLE_SYSTEM_CLIENT) << role;
+    }
+}
+
+// A field without a caption is named by the label that stands just before
+// it among the window's children, unseen, whatever label is shown beside it.
+TEST_F(AccessibilityTest, TimeFieldsAreNamedByTheirOwnLabels) {
+    for (const auto& [field, name] : {std::pair{&form->from, L"Po od"}, {&form->to, L"Po do"}}) {
+        const Accessible object(field->Handle());
+        ASSERT_TRUE(object.object) << std::hex << object.result;
+        EXPECT_EQ(Name(object.object, CHILDID_SELF), name);
+        EXPECT_FALSE(IsWindowVisible(GetWindow(field->Handle(), GW_HWNDPREV)));
     }
 }
 
