@@ -55,6 +55,21 @@ public:
     // Whether every change of the run is stored.
     bool Ending();
 
+    // The list window's edits, each written at once; the lists show the
+    // library after it and the user is told what went wrong. They return the
+    // item to select (-1: none).
+    std::string EntryRefusal(const std::string& typed) const {
+        return library_.EntryRefusal(typed);
+    }
+    std::string CategoryNameRefusal(const std::string& name) const {
+        return library_.CategoryNameRefusal(store_, name);
+    }
+    int AddEntry(int after, const std::string& typed);
+    int ChangeEntry(int index, const std::string& typed);
+    int RemoveEntry(int index);
+    int AddCategory(const std::string& name);
+    int RemoveCategory(int index);
+
     const TAffirmationList& ActiveList() override;
     std::string TakeKeptErrors() override;
     bool HasKeptErrors() const override { return !keptErrors_.empty(); }
@@ -67,6 +82,7 @@ private:
     // when the reason changes (a folder named like a category would
     // otherwise be told at every opening of the list).
     std::string NotToldYet(const std::string& failed);
+    int Edited(const TLibrary::TEditOutcome& outcome);
 
     TLibrary& library_;
     ICategoryStore& store_;

@@ -110,3 +110,26 @@ TEST_F(ListKeeperTest, AReadingFailureIsToldOnceARunAndAgainOnlyWhenItsCauseChan
 }
 
 } // namespace
+
+namespace {
+// An edit shows the library after it whatever happened, tells what went
+// wrong, and says what to select.
+TEST_F(ListKeeperTest, AnEditShowsTheLibraryAfterItAndTellsWhatWentWrong) {
+    keeper.ReadAtStart();
+    library.ShowEntriesOf(0);
+    const int reads = view.reads;
+    EXPECT_EQ(keeper.AddEntry(0, "A2"), 1);
+    EXPECT_EQ(store.files["a"], "A1\r\n-A2\r\n");
+    EXPECT_EQ(view.reads, reads + 1);
+    EXPECT_TRUE(view.told.empty());
+    store.unwritable = {"a"};
+    EXPECT_EQ(keeper.RemoveEntry(1), -1);
+    EXPECT_EQ(view.told, std::vector<std::string>{"Cannot write a"});
+    EXPECT_EQ(view.reads, reads + 2);
+    EXPECT_EQ(keeper.AddCategory("c"), 2);
+    EXPECT_EQ(keeper.RemoveCategory(2), 1);
+    EXPECT_EQ(keeper.EntryRefusal("-x"), library.EntryRefusal("-x"));
+    EXPECT_EQ(keeper.CategoryNameRefusal("A"), library.CategoryNameRefusal(store, "A"));
+    EXPECT_NE(keeper.CategoryNameRefusal("A"), "");
+}
+} // namespace
