@@ -91,6 +91,8 @@ void TCategoryFolder::Write(const std::string& name, const std::string& bytes) {
 }
 
 void TCategoryFolder::Create(const std::string& name, const std::string& bytes) {
+    // The first category of a folder that is not there yet makes it.
+    CreateDirectoryW(folder_.c_str(), nullptr);
     try {
         CreateFileWhole(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes);
     } catch (const EFileError& e) {

@@ -29,6 +29,7 @@ public:
     void Create(const std::string& name, const std::string& bytes) override;
     void Remove(const std::string& name) override;
     std::size_t NameRoom() override;
+    const std::wstring& Folder() const { return folder_; }
 
 private:
     std::wstring folder_;

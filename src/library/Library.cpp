@@ -457,6 +457,11 @@ void TLibrary::TEntryChecks::SetChecked(int index, bool checked) {
     owner_.pending_[category.Name].Entries[{std::string(entries[at].Text), occurrence}] = checked;
 }
 
+bool TLibrary::CanEditEntries() const {
+    return InRange(shown_, list_.size()) &&
+           !list_[static_cast<std::size_t>(shown_)].List->ReadInPart;
+}
+
 std::string TLibrary::EntryRefusal(const std::string& typed) const {
     const TTextEncoding encoding = InRange(shown_, list_.size())
                                        ? list_[static_cast<std::size_t>(shown_)].List->Encoding

@@ -104,6 +104,9 @@ public:
         int Selected = -1;
         std::string Told;
     };
+    // Whether the shown category's entries can be edited: one read only in
+    // part is never written.
+    bool CanEditEntries() const;
     // Why the text the user typed cannot be an entry of the shown category
     // (in its file's encoding as last read); "" when it can.
     std::string EntryRefusal(const std::string& typed) const;

@@ -71,30 +71,3 @@ const TAffirmationList& TListKeeper::ActiveList() {
 std::string TListKeeper::TakeKeptErrors() {
     return NotToldYet(std::exchange(keptErrors_, std::string()));
 }
-
-int TListKeeper::Edited(const TLibrary::TEditOutcome& outcome) {
-    view_.LibraryRead();
-    if (!outcome.Told.empty())
-        view_.Tell(outcome.Told);
-    return outcome.Selected;
-}
-
-int TListKeeper::AddEntry(int after, const std::string& typed) {
-    return Edited(library_.AddEntry(store_, after, typed));
-}
-
-int TListKeeper::ChangeEntry(int index, const std::string& typed) {
-    return Edited(library_.ChangeEntry(store_, index, typed));
-}
-
-int TListKeeper::RemoveEntry(int index) {
-    return Edited(library_.RemoveEntry(store_, index));
-}
-
-int TListKeeper::AddCategory(const std::string& name) {
-    return Edited(library_.AddCategory(store_, name));
-}
-
-int TListKeeper::RemoveCategory(int index) {
-    return Edited(library_.RemoveCategory(store_, index));
-}

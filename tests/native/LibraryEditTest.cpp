@@ -121,12 +121,23 @@ TEST(LibraryEditTest, ARefusedTextSaysWhyAndWritesNothing) {
         {Utf16(u"A"), "日本 😀", ""},
         {"Příliš\r\n", "a\xED\xA0\x80", Format(TWord::EntryNotInUtf8, {"U+D800"})},
     };
+    // What is read only in part takes no edit at all.
+    MemoryStore partly = Store({{"k", ""}});
+    partly.files["k"] = std::string("A\r\nB\0C", 7);
+    TLibrary partial;
+    EXPECT_FALSE(partial.CanEditEntries());
+    partial.Load(partly);
+    partial.ShowEntriesOf(0);
+    EXPECT_FALSE(partial.CanEditEntries());
+    EXPECT_EQ(partial.AddEntry(partly, 0, "X").Told, Format(TWord::CategoryReadInPart, {"„k“"}));
+    EXPECT_TRUE(partly.written.empty());
     for (const Case& c : cases) {
         MemoryStore store = Store({{"k", ""}});
         store.files["k"] = c.file;
         TLibrary library;
         library.Load(store);
         library.ShowEntriesOf(0);
+        EXPECT_TRUE(library.CanEditEntries());
         EXPECT_EQ(library.EntryRefusal(c.text), c.reason) << c.text;
         if (c.reason.empty())
             continue;

@@ -2,6 +2,8 @@
 // it, on a store in memory.
 #include "library/ListKeeper.h"
 
+#include "base/Words.h"
+
 #include "MemoryCategoryStore.h"
 
 #include <gtest/gtest.h>
@@ -112,24 +114,21 @@ TEST_F(ListKeeperTest, AReadingFailureIsToldOnceARunAndAgainOnlyWhenItsCauseChan
 } // namespace
 
 namespace {
-// An edit shows the library after it whatever happened, tells what went
-// wrong, and says what to select.
-TEST_F(ListKeeperTest, AnEditShowsTheLibraryAfterItAndTellsWhatWentWrong) {
+// The window's edits reach the library with the keeper's store.
+TEST_F(ListKeeperTest, AnEditGoesToTheStoreTheKeeperHolds) {
     keeper.ReadAtStart();
     library.ShowEntriesOf(0);
-    const int reads = view.reads;
-    EXPECT_EQ(keeper.AddEntry(0, "A2"), 1);
+    EXPECT_EQ(keeper.AddEntry(0, "A2").Selected, 1);
     EXPECT_EQ(store.files["a"], "A1\r\n-A2\r\n");
-    EXPECT_EQ(view.reads, reads + 1);
-    EXPECT_TRUE(view.told.empty());
-    store.unwritable = {"a"};
-    EXPECT_EQ(keeper.RemoveEntry(1), -1);
-    EXPECT_EQ(view.told, std::vector<std::string>{"Cannot write a"});
-    EXPECT_EQ(view.reads, reads + 2);
-    EXPECT_EQ(keeper.AddCategory("c"), 2);
-    EXPECT_EQ(keeper.RemoveCategory(2), 1);
-    EXPECT_EQ(keeper.EntryRefusal("-x"), library.EntryRefusal("-x"));
-    EXPECT_EQ(keeper.CategoryNameRefusal("A"), library.CategoryNameRefusal(store, "A"));
-    EXPECT_NE(keeper.CategoryNameRefusal("A"), "");
+    EXPECT_EQ(keeper.ChangeEntry(1, "A3").Selected, 1);
+    EXPECT_EQ(keeper.RemoveEntry(0).Selected, 0);
+    EXPECT_EQ(store.files["a"], "-A3\r\n");
+    EXPECT_EQ(keeper.AddCategory("c").Selected, 2);
+    EXPECT_EQ(store.files["c"], "-\r\n");
+    EXPECT_EQ(keeper.RemoveCategory(2).Selected, 1);
+    EXPECT_EQ(store.files.count("c"), 0u);
+    EXPECT_EQ(keeper.CategoryNameRefusal("A"), Format(TWord::CategoryNameTaken, {"„a“"}));
+    EXPECT_EQ(keeper.EntryRefusal("-x"), Word(TWord::EntryDash));
+    EXPECT_EQ(view.reads, 1) << "the window shows the edits itself";
 }
 } // namespace
