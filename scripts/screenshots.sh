@@ -69,9 +69,12 @@ shot control-afirmace $window
 keys Right # Způsob zobrazeni
 shot control-zobrazeni $window
 
-# The list window from its button on the "Afirmace" page; Esc closes it.
+# The list window from its button on the "Afirmace" page, with the first
+# affirmation selected (past the category buttons), so that every button
+# of the window is usable; Esc closes it.
 keys Left Tab space
 sleep 0.5
+keys Tab Tab Tab Tab Down
 shot list $(area '^Seznam afirmac')
 keys Escape
 
@@ -102,6 +105,7 @@ keys shift+Tab Right # Časový interval
 shot control-interval-144 $window
 keys Right Tab space
 sleep 0.5
+keys Tab Tab Tab Tab Down
 shot list-144 $(area '^Seznam afirmac')
 keys Escape
 wine wineboot --end-session >/dev/null 2>&1 || true
