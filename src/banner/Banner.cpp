@@ -14,6 +14,7 @@
 #include <dwmapi.h>
 #include <shellapi.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -512,6 +513,30 @@ TPoint TfmBanner::TextSize() {
     return {lBanner.Size().cx, lBanner.Size().cy};
 }
 
+TUtcMs TfmBanner::AnsweredClock() {
+    // The test build's wall clock: the milliseconds since 1970 UTC on a
+    // whole line of "clock.txt" beside the executable, read at every ask, so
+    // that a test moves the clock past a boundary without waiting for it; a
+    // line caught before its end changes nothing. Without the file, the
+    // system's clock.
+    const std::wstring answer = ExtractFilePath(base::ExeNameWide()) + L"clock.txt";
+    if (!base::IsExistingFile(answer))
+        return UtcNow();
+    std::string line;
+    try {
+        line = ReadWholeFile(answer);
+    } catch (const Exception&) {
+    }
+    TUtcMs clock = 0;
+    if (!line.empty() && line.back() == '\n' &&
+        std::from_chars(line.data(), line.data() + line.size(), clock).ec == std::errc{}) {
+        if (clock != answeredClock_)
+            TestEvent((events::kClockAnswered + std::to_string(clock)).c_str());
+        answeredClock_ = clock;
+    }
+    return answeredClock_ ? *answeredClock_ : UtcNow();
+}
+
 std::int32_t TfmBanner::UserState() {
     QUERY_USER_NOTIFICATION_STATE state = QUNS_ACCEPTS_NOTIFICATIONS;
     if (FAILED(SHQueryUserNotificationState(&state)))
@@ -548,7 +573,7 @@ std::int32_t TfmBanner::UserState() {
 TGateInputs TfmBanner::GateInputs() {
     zone_.Refresh();
     TGateInputs inputs;
-    inputs.now = UtcNow();
+    inputs.now = TestBuild() ? AnsweredClock() : UtcNow();
     inputs.userState = UserState();
     inputs.idleMs = IdleMs();
     // The display counts as off when either report says so, dimmed when
@@ -558,6 +583,7 @@ TGateInputs TfmBanner::GateInputs() {
                                                                                   : dpOn;
     inputs.presence = presence_;
     inputs.callInProgress = CallInProgress();
+    inputs.focusSession = FocusSessionActive();
     return inputs;
 }
 
@@ -577,11 +603,24 @@ void TfmBanner::GateChanged(const TGateAnswer& answer) {
 
 std::uint32_t TfmBanner::IdleMs() {
     LASTINPUTINFO last{sizeof last, 0};
+    const DWORD now = GetTickCount();
+    const bool known = GetLastInputInfo(&last) != FALSE;
     // Both counts wrap together after 49 days, so their difference holds.
-    const std::uint32_t idle = GetLastInputInfo(&last) ? GetTickCount() - last.dwTime : 0;
-    // The test bed has no user at its keyboard: its idle time is the one a
-    // test asks for, none otherwise, so that a long run shows as a short one.
-    return TestBuild() ? TestAnswer("idle", 0) : idle;
+    if (!TestBuild())
+        return known ? now - last.dwTime : 0;
+    // The test bed has no user at its keyboard: without an answer it has no
+    // idle time, so that a long run shows as a short one. An answered idle
+    // time puts the last input that long before the first ask, until an
+    // input comes after that ask: from then on the real one counts, as a
+    // user's first input after a while away would.
+    const unsigned answered = TestAnswer("idle", 0);
+    if (answered == 0)
+        return 0;
+    if (!idleAsked_)
+        idleAsked_ = now;
+    if (known && static_cast<std::int32_t>(last.dwTime - *idleAsked_) >= 0)
+        return now - last.dwTime;
+    return now - *idleAsked_ + answered;
 }
 
 bool TfmBanner::CallInProgress() {
@@ -598,6 +637,18 @@ bool TfmBanner::CallInProgress() {
     callReadAt_ = now;
     call_ = DeviceInUse(records, ownPath);
     return call_;
+}
+
+bool TfmBanner::FocusSessionActive() {
+    // A question to the shell, perhaps in another process: the frame before
+    // a flash takes the watch's answer of the last second.
+    constexpr ULONGLONG kFreshMs = 900;
+    const ULONGLONG now = GetTickCount64();
+    if (focusReadAt_ && now - *focusReadAt_ < kFreshMs)
+        return focus_;
+    focusReadAt_ = now;
+    focus_ = focusSessions_.Active();
+    return focus_;
 }
 
 void TfmBanner::PowerSettingChanged(const void* data) {

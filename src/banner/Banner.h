@@ -3,6 +3,7 @@
 // affirmations appear, and which the user can place by hand.
 
 #include "banner/DisplayCycle.h"
+#include "banner/FocusSessions.h"
 #include "ui/Controls.h"
 #include "ui/Form.h"
 #include "ui/Graphics.h"
@@ -87,8 +88,10 @@ private:
     const TTimeZone& TimeZone() override;
     void GateChanged(const TGateAnswer& answer) override;
     std::int32_t UserState();
+    TUtcMs AnsweredClock();
     std::uint32_t IdleMs();
     bool CallInProgress();
+    bool FocusSessionActive();
     void PowerSettingChanged(const void* setting);
     void FlashEnded(const TFlashRecord& record) override;
 
@@ -118,6 +121,10 @@ private:
     // once a second, and the ask before a flash takes that reading.
     std::optional<ULONGLONG> callReadAt_;
     bool call_ = false;
+    // The system's focus sessions, asked as the records are.
+    TFocusSessions focusSessions_;
+    std::optional<ULONGLONG> focusReadAt_;
+    bool focus_ = false;
     bool unpainted_ = true; // a text or font set that the screen does not show yet
     TDisplayCycle& Cycle();
     TDisplayCycle* cycle_ = nullptr;
@@ -128,6 +135,10 @@ private:
     TPoint position_{357, 264};  // where the window stands, as its last move left it
     TPoint size_{579, 105};      // and its size
     std::int32_t userState_ = 0; // the last answer logged, in the test build
+    // The test build's answers of the clock and of the idle time: the clock
+    // as last read, and the tick of the first ask for the idle time.
+    std::optional<TUtcMs> answeredClock_;
+    std::optional<DWORD> idleAsked_;
     // The system's zone, read again at each ask of the gate.
     class TSystemZone final : public TTimeZone {
     public:

@@ -63,6 +63,12 @@ enum TControlId : int {
     // The banner.
     idBannerOk = 1200,
 
+    // The one-line text dialog.
+    idPromptLabel = 1300,
+    idPromptText,
+    idPromptOk,
+    idPromptCancel,
+
     kLastControlId
 };
 

@@ -30,6 +30,13 @@ EUnfinishedRewrite::EUnfinishedRewrite(const std::wstring& path, unsigned long e
     : EFileError(Message(Format(TWord::RewriteUnfinished, {WideToWtf8(path)}), error), path,
                  error) {}
 
+ERecycleError::ERecycleError(const std::wstring& path, unsigned long error)
+    : EFileError(Message(Format(TWord::CannotRecycle, {WideToWtf8(path)}), error), path, error) {}
+
+EFolderOpenError::EFolderOpenError(const std::wstring& path, unsigned long error)
+    : EFileError(Message(Format(TWord::CannotOpenFolder, {WideToWtf8(path)}), error), path, error) {
+}
+
 std::string SystemErrorText(unsigned long error) {
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(

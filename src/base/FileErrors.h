@@ -46,6 +46,19 @@ public:
     EUnfinishedRewrite(const std::wstring& path, unsigned long error);
 };
 
+// A file the shell could not move to the Recycle Bin (the user declined to
+// delete for good one that cannot be recycled: ERROR_CANCELLED).
+class ERecycleError : public EFileError {
+public:
+    ERecycleError(const std::wstring& path, unsigned long error);
+};
+
+// A folder the shell could not open in a window of its own.
+class EFolderOpenError : public EFileError {
+public:
+    EFolderOpenError(const std::wstring& path, unsigned long error);
+};
+
 // The system's sentence for an error number, in the language of the user's
 // Windows, without its line end.
 std::string SystemErrorText(unsigned long error);

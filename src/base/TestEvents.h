@@ -69,6 +69,9 @@ inline constexpr char kFirstFrame[] = "first frame ";
 inline constexpr char kUserPresents[] = "user presents";
 // The answer to whether the user can be shown something, when it changes.
 inline constexpr char kUserState[] = "user state "; // + the number
+// The test build's answered wall clock when it changes: milliseconds since
+// 1970 UTC.
+inline constexpr char kClockAnswered[] = "clock ";
 // The gate's answer when it changes: the number of the reason that holds the
 // show back, or "free".
 inline constexpr char kGateAnswer[] = "gate ";

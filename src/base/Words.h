@@ -88,6 +88,13 @@ enum class TWord {
     // A check list's items as the accessibility tools name their action.
     Check,
     Uncheck,
+    // A dialog's answers, and what a one-line text dialog refuses by itself.
+    Ok,
+    Cancel,
+    TextOnOneLine,
+    // What the shell's file services could not do.
+    CannotRecycle,
+    CannotOpenFolder,
     // What the saving of the check marks tells.
     Quoted,
     AndMore,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -134,6 +135,73 @@ void TCheckListBox::SelectByLetter(wchar_t letter) {
     }
 }
 
+void TCheckListBox::Recount(int top, int selected) {
+    SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0);
+    // A list box without data takes no item of its own: its count is all
+    // there is to change.
+    SendMessageW(Handle(), LB_SETCOUNT, static_cast<WPARAM>(Count()), 0);
+    FitWidth();
+    SendMessageW(Handle(), LB_SETTOPINDEX, static_cast<WPARAM>(std::max(0, top)), 0);
+    SendMessageW(Handle(), LB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+    SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void TCheckListBox::ItemsInserted(int index, int count) {
+    if (count <= 0)
+        return;
+    const int top = static_cast<int>(SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0));
+    const int selected = ItemIndex();
+    const auto shifted = [&](int item) { return item >= index ? item + count : item; };
+    Recount(top > index ? shifted(top) : top, selected < 0 ? -1 : shifted(selected));
+    for (int i = 0; i < count; ++i)
+        NotifyWinEvent(EVENT_OBJECT_CREATE, Handle(), OBJID_CLIENT, index + i + 1);
+}
+
+void TCheckListBox::ItemsRemoved(int index, int count) {
+    if (count <= 0)
+        return;
+    const int top = static_cast<int>(SendMessageW(Handle(), LB_GETTOPINDEX, 0, 0));
+    const int selected = ItemIndex();
+    const int last = Count() - 1;
+    const auto kept = [&](int item) {
+        if (item < index)
+            return item;
+        if (item >= index + count)
+            return item - count;
+        return std::min(index, last);
+    };
+    Recount(kept(top), selected < 0 ? -1 : kept(selected));
+    // The last first: each child id still names the item the reader knew.
+    for (int i = count; i-- > 0;)
+        NotifyWinEvent(EVENT_OBJECT_DESTROY, Handle(), OBJID_CLIENT, index + i + 1);
+}
+
+// The menu opens where the user pointed, or, asked for by the keyboard, at
+// the selected item's text (inside the list, should it be scrolled away).
+void TCheckListBox::ContextMenu(LPARAM at) {
+    POINT screen{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+    int index = -1;
+    if (at == -1) {
+        index = ItemIndex();
+        RECT client{};
+        GetClientRect(Handle(), &client);
+        POINT point{client.left, client.top};
+        RECT item{};
+        if (index >= 0 && SendMessageW(Handle(), LB_GETITEMRECT, static_cast<WPARAM>(index),
+                                       reinterpret_cast<LPARAM>(&item)) != LB_ERR)
+            point = {std::clamp<LONG>(item.left + itemHeight_ + 2, client.left, client.right),
+                     std::clamp<LONG>(item.bottom, client.top, client.bottom)};
+        screen = point;
+        ClientToScreen(Handle(), &screen);
+    } else {
+        POINT client = screen;
+        ScreenToClient(Handle(), &client);
+        index = ItemAt(client.y);
+    }
+    OnContextMenu(index, screen);
+}
+
 void TCheckListBox::Command(WORD code, HWND) {
     if (code == LBN_SELCHANGE && OnClick)
         OnClick();
@@ -244,9 +312,48 @@ LRESULT TCheckListBox::Handled(UINT msg, WPARAM wp, LPARAM lp) {
             Toggle(index);
         return result;
     }
+    case WM_RBUTTONDOWN: {
+        // As in Explorer's lists: the item under the button is the one the
+        // menu is for, selected as a click selects it.
+        SetFocus(Handle());
+        const int index = ItemAt(static_cast<short>(HIWORD(lp)));
+        if (index >= 0 && index != ItemIndex()) {
+            SetItemIndex(index);
+            Command(LBN_SELCHANGE, Handle());
+        }
+        break;
+    }
+    case WM_CONTEXTMENU:
+        if (OnContextMenu) {
+            menuKeyWaits_ = false;
+            ContextMenu(lp);
+            return 0;
+        }
+        break;
+    case WM_KEYUP:
+        // Windows makes the menu key's request out of the key in the default
+        // handling; Wine makes none. The key's release asks itself where the
+        // default handling of its press and release asked for nothing.
+        if (wp == VK_APPS && OnContextMenu) {
+            const LRESULT result = TControl::WindowMessage(msg, wp, lp);
+            if (std::exchange(menuKeyWaits_, false))
+                ContextMenu(-1);
+            return result;
+        }
+        break;
     case WM_KEYDOWN:
         if (wp == VK_SPACE) {
             Toggle(ItemIndex());
+            return 0;
+        }
+        if (wp == VK_APPS)
+            menuKeyWaits_ = true;
+        if (OnKey && (wp == VK_INSERT || wp == VK_F2 || wp == VK_DELETE) &&
+            GetKeyState(VK_SHIFT) >= 0 && GetKeyState(VK_CONTROL) >= 0 &&
+            GetKeyState(VK_MENU) >= 0) {
+            OnKey(wp == VK_INSERT ? TListKey::Insert
+                  : wp == VK_F2   ? TListKey::Edit
+                                  : TListKey::Delete);
             return 0;
         }
         break;

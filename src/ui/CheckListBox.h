@@ -13,6 +13,9 @@
 
 namespace ui {
 
+// The keys of a list that ask its owner to add, change or remove an item.
+enum class TListKey { Insert, Edit, Delete };
+
 class TCheckListBox : public TControl, private ICheckListHost {
 public:
     void Create(TWinParent& parent, const TControlSpec& spec, int itemHeight96);
@@ -37,8 +40,27 @@ public:
     // The model changed an item's tick by itself: shown and told.
     void ItemChanged(int index);
 
+    // The model gained `count` items at `index`, or lost the `count` items
+    // that stood there: the list shows the new count with the same items in
+    // view, the selected item stays selected where it is still there (one
+    // removed hands the selection to the item now in its place, or to the
+    // last), and a screen reader hears each item come or go. Neither raises
+    // OnClick: the owner that changed the model reads ItemIndex.
+    void ItemsInserted(int index, int count = 1);
+    void ItemsRemoved(int index, int count = 1);
+
     // A selection by the user, by mouse or keyboard.
     std::function<void()> OnClick;
+    // The user asks for the list's menu: the right button on an item, which
+    // selects that item first (as a click would), or Shift+F10 or the menu
+    // key, at the selected item. `index` is the item the menu is for, -1 for
+    // none (below the last item, or none selected); `screen` is where the
+    // menu opens, in screen pixels. Without a handler the request goes on to
+    // the parent, as a list box's does.
+    std::function<void(int index, POINT screen)> OnContextMenu;
+    // Insert, F2 or Delete pressed in the list with no Shift, Ctrl or Alt.
+    // Without a handler the keys do what a list box does with them.
+    std::function<void(TListKey key)> OnKey;
 
     void Command(WORD code, HWND sender) override;
     bool DrawItem(const DRAWITEMSTRUCT& item) override;
@@ -51,6 +73,10 @@ private:
     // The item under a point of the client area at height y; -1 when none.
     int ItemAt(int y) const;
     void RedrawItem(int index);
+    // Shows the model's new count, keeping the given item at the top of the
+    // view and the given one selected.
+    void Recount(int top, int selected);
+    void ContextMenu(LPARAM at);
     void FitWidth();
     LRESULT Handled(UINT msg, WPARAM wp, LPARAM lp);
 
@@ -67,6 +93,8 @@ private:
     int extent_ = 0;
     int wider_ = 0;
     TCheckListAccess access_{*this};
+    // The menu key is down and no request for the menu came of it yet.
+    bool menuKeyWaits_ = false;
 };
 
 } // namespace ui

@@ -696,9 +696,11 @@ TEST(BannerTest, AProgramUsingTheCameraHidesThePermanentBannerUntilItsUseEnds) {
     run.Send(kStop);
 }
 
-// No input for the away minutes (the test build answers the idle time) keeps
-// the banner back; with the rule off it shows.
-TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUnlessTheRuleIsOff) {
+// No input for the away minutes keeps the banner back, and the first input
+// brings it back at the next ask of the watch; with the rule off it shows.
+// The test build takes the last input as the answered idle time before its
+// first ask, until a real input comes.
+TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUntilTheFirstInputUnlessTheRuleIsOff) {
     for (const bool off : {false, true}) {
         BannerRun run(std::string("  Method = 1\r\n  Interval = 300\r\n") +
                           (off ? "  Away = 0\r\n" : ""),
@@ -709,31 +711,80 @@ TEST(BannerTest, AnEmptyDeskKeepsTheBannerBackUnlessTheRuleIsOff) {
         SendMessageW(run.banner, WM_NULL, 0, 0);
         EXPECT_EQ(run.Count(GateMark(kAwayReason)), off ? 0u : 1u) << off;
         EXPECT_EQ(Visible(run.banner), off) << off;
+        if (!off) {
+            // A hand on the mouse: it moves a little.
+            const std::size_t freed = run.Count(GateMark(-1));
+            POINT at{};
+            GetCursorPos(&at);
+            MouseMoveTo(at.x > 100 ? at.x - 40 : at.x + 40, at.y);
+            ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(-1)) > freed; }));
+            SendMessageW(run.banner, WM_NULL, 0, 0);
+            EXPECT_TRUE(Visible(run.banner)) << "back at the first input";
+            EXPECT_EQ(run.Count(GateMark(kAwayReason)), 1u);
+        }
         run.Send(kStop);
     }
 }
 
-// Stored working hours that leave out the present moment keep the banner
-// back from its start.
-TEST(BannerTest, StoredWorkingHoursKeepTheBannerBackOutsideThem) {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    // One minute of every day, three hours from now.
-    const int from = ((now.wHour + 3) % 24) * 60 + now.wMinute;
+// The test build's wall clock, in milliseconds since 1970 UTC, and the local
+// clock's minute of the day at an instant, as the system's zone has it then.
+void AnswerClock(const Sandbox& box, long long utcMs) {
+    box.WriteFile(L"clock.txt", std::to_string(utcMs) + "\n");
+}
+int LocalMinuteOfDay(long long utcMs) {
+    const auto value = static_cast<unsigned long long>(utcMs * 10000 + 116444736000000000LL);
+    const FILETIME at{static_cast<DWORD>(value), static_cast<DWORD>(value >> 32)};
+    SYSTEMTIME universal{}, local{};
+    FileTimeToSystemTime(&at, &universal);
+    SystemTimeToTzSpecificLocalTime(nullptr, &universal, &local);
+    return local.wHour * 60 + local.wMinute;
+}
+
+// Stored working hours keep the banner back outside them, and at the start of
+// the next range it comes back by itself, not a minute sooner. The test build
+// answers the clock, so the test moves it instead of waiting for it.
+TEST(BannerTest, OutsideWorkingHoursTheBannerWaitsForTheNextRange) {
+    constexpr long long kMinute = 60000;
+    FILETIME system{};
+    GetSystemTimeAsFileTime(&system);
+    const long long now =
+        ((static_cast<long long>(system.dwHighDateTime) << 32 | system.dwLowDateTime) -
+         116444736000000000LL) /
+        10000 / kMinute * kMinute;
+    // An hour of every day, starting three hours from now.
+    const long long start = now + 180 * kMinute;
+    const int from = LocalMinuteOfDay(start);
     const auto clock = [](int minutes) {
         char text[8];
         std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
         return std::string(text);
     };
-    const std::string hours = "po-ne " + clock(from) + "-" + clock(from + 1);
+    const std::string hours = "po-ne " + clock(from) + "-" + clock((from + 60) % 1440);
     BannerRun run("  Method = 1\r\n  Interval = 300\r\n  Hours = '" + hours + "'\r\n", "MMMM\r\n",
                   "delay banner watch 100\r\n");
     ASSERT_TRUE(run.banner);
+    AnswerClock(run.box, now);
     run.Send(kStart);
-    ASSERT_TRUE(WaitFor([&] { return run.Count(events::kGateAnswer) >= 1; }));
+    // The control window's status line says until when.
+    const std::string why =
+        std::string(events::kGateStatus) + "Mimo pracovní dobu do " + clock(from) + " (waiting)";
+    ASSERT_TRUE(WaitFor([&] { return run.Count(why) == 1; })) << hours;
     SendMessageW(run.banner, WM_NULL, 0, 0);
     EXPECT_EQ(run.Count(GateMark(kOutsideHoursReason)), 1u) << hours;
     EXPECT_FALSE(Visible(run.banner)) << hours;
+    const std::size_t freed = run.Count(GateMark(-1));
+    // A minute before the start it still waits.
+    AnswerClock(run.box, start - kMinute);
+    const std::string before = events::kClockAnswered + std::to_string(start - kMinute);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(before) == 1; })) << hours;
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_FALSE(Visible(run.banner)) << hours;
+    EXPECT_EQ(run.Count(GateMark(-1)), freed) << hours;
+    // At the start it comes back without a click.
+    AnswerClock(run.box, start);
+    ASSERT_TRUE(WaitFor([&] { return run.Count(GateMark(-1)) > freed; })) << hours;
+    SendMessageW(run.banner, WM_NULL, 0, 0);
+    EXPECT_TRUE(Visible(run.banner)) << hours;
     run.Send(kStop);
 }
 
