@@ -225,4 +225,34 @@ TEST(EditTest, ALineAddedElsewhereWhileTheWindowIsOpenSurvivesAnEdit) {
     EXPECT_EQ(program.WaitExit(), 0u);
 }
 
+// The lists' menus offer the same by the keyboard: Shift+F10 in the
+// affirmations and its "Přidat…" by its access key, then in the categories
+// "Nová kategorie…".
+TEST(EditTest, TheListsMenusOfferTheSame) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, L"a.tvm", "Jedna\n");
+    Program program(box.InstallProgram());
+    const HWND window = OpenByDoor(program);
+    ASSERT_TRUE(window);
+    const HWND categories = Control(window, idCategories), entries = Control(window, idEntries);
+    ASSERT_TRUE(TabTo(window, entries));
+    Type({VK_HOME});
+    Chord({VK_SHIFT, VK_F10});
+    Type({'P'});
+    ASSERT_TRUE(Answer(program, L"Dva"));
+    EXPECT_TRUE(WaitFor([&] { return Get(box, L"a.tvm") == "Jedna\n-Dva\n"; }))
+        << Get(box, L"a.tvm");
+    ASSERT_TRUE(TabTo(window, categories));
+    Chord({VK_SHIFT, VK_F10});
+    Type({'K'});
+    ASSERT_TRUE(Answer(program, L"Nová"));
+    EXPECT_TRUE(WaitFor([&] { return box.Exists(L"Afirmace\\Nov\u00E1.tvm"); }));
+    EXPECT_EQ(SendMessageW(categories, LB_GETCOUNT, 0, 0), 2);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitFor([&] { return !Visible(window); }));
+    program.LogOff();
+    EXPECT_EQ(program.WaitExit(), 0u);
+}
+
 } // namespace
