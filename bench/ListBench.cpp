@@ -34,6 +34,9 @@ public:
     std::vector<std::string> Names() override { return {"kategorie"}; }
     std::string Read(const std::string&) override { return bytes_; }
     void Write(const std::string&, const std::string&) override {}
+    // The bench makes and removes no category.
+    void Create(const std::string&, const std::string&) override {}
+    void Remove(const std::string&) override {}
 
 private:
     std::string bytes_;

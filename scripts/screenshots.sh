@@ -74,9 +74,12 @@ keys Right Tab space
 shot control-kdy $window
 keys space shift+Tab Left
 
-# The list window from its button on the "Afirmace" page; Esc closes it.
+# The list window from its button on the "Afirmace" page, with the first
+# affirmation selected (past the category buttons), so that every button
+# of the window is usable; Esc closes it.
 keys Left Tab space
 sleep 0.5
+keys Tab Tab Tab Tab Down
 shot list $(area '^Seznam afirmac')
 keys Escape
 
@@ -110,6 +113,7 @@ shot control-kdy-144 $window
 keys space shift+Tab Left Left Left
 keys Right Tab space
 sleep 0.5
+keys Tab Tab Tab Tab Down
 shot list-144 $(area '^Seznam afirmac')
 keys Escape
 wine wineboot --end-session >/dev/null 2>&1 || true

@@ -2,6 +2,7 @@
 
 #include "banner/Banner.h"
 #include "base/Files.h"
+#include "base/ShellFiles.h"
 #include "base/TestEvents.h"
 #include "base/TestHooks.h"
 #include "control/Main.h"
@@ -339,6 +340,10 @@ int RunProgram(HINSTANCE instance, int showCommand) {
     // The show's gate tells the control window's core what holds the show back.
     banner->OnGateChanged = [&cores](const TGateAnswer& answer) {
         cores.panel->GateChanged(answer);
+    };
+    list->Connect(keeper);
+    list->OnOpenFolder = [&cores] {
+        base::OpenFolderInExplorer(cores.folder.Folder(), fmAffirmations->Handle());
     };
     list->OnOpening = [&keeper] { return keeper.Opening(); };
     // What the user just ticked is on disk as soon as the list closes: a

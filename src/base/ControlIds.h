@@ -63,6 +63,12 @@ enum TControlId : int {
     idCategories,
     idCategoriesLabel,
     idEntriesLabel,
+    idAddEntry,
+    idEditEntry,
+    idRemoveEntry,
+    idAddCategory,
+    idRemoveCategory,
+    idOpenFolder,
 
     // The banner.
     idBannerOk = 1200,

@@ -137,3 +137,29 @@ void WriteFileAtomically(const std::wstring& path, std::string_view bytes, TIfMi
     }
     writing.Succeeded();
 }
+
+void CreateFileWhole(const std::wstring& path, std::string_view bytes) {
+    std::wstring tempPath;
+    DWORD error = 0;
+    {
+        base::UniqueHandle file = CreateTemporary(path, FILE_ATTRIBUTE_NORMAL, tempPath);
+        if (!Opened(file))
+            throw EFCreateError(path, GetLastError());
+        bool written = files::WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+        if (!written)
+            error = GetLastError();
+        if (!files::CloseChecked(file) && written)
+            error = GetLastError();
+    }
+    if (error != 0) {
+        DeleteFileW(tempPath.c_str());
+        throw EStreamError(Word(TWord::StreamWriteError), path, error);
+    }
+    // The rename without replacing is the one step that both checks and takes
+    // the name, so a file another program makes meanwhile is never written over.
+    if (!MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        error = GetLastError();
+        DeleteFileW(tempPath.c_str());
+        throw EFCreateError(path, error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error);
+    }
+}

@@ -31,3 +31,9 @@ enum class TIfMissing { Create, Fail };
 // the rewrite should the process end in the middle.
 void WriteFileAtomically(const std::wstring& path, std::string_view bytes,
                          TIfMissing ifMissing = TIfMissing::Create);
+
+// Makes a new file whole, and never over one that is there: the bytes go to a
+// new file beside it, reach the disk, and take the name only where nothing
+// has it. Raises EFCreateError (its error ERROR_ALREADY_EXISTS where
+// something has the name), the new file removed.
+void CreateFileWhole(const std::wstring& path, std::string_view bytes);

@@ -6,6 +6,8 @@
 #include "base/Words.h"
 #include "library/CategoryFiles.h"
 #include "ui/Application.h"
+#include "ui/Menus.h"
+#include "ui/TextPrompt.h"
 
 #include <optional>
 #include <utility>
@@ -21,23 +23,50 @@ const ui::TFormSpec kFrame{
     365,
     181,
     352,
-    430,
+    463,
     COLOR_BTNFACE,
     true,
 };
-// Strips from top to bottom: categories (145, its caption 25 of it), the
-// affirmations' caption (33), the affirmations (the rest), the button (45).
-constexpr int kCategoryStrip = 145;
+// The layout, every place at 96 dots per inch; Arrange alone scales it.
+// Strips from top to bottom: the categories' caption (25), their list (120)
+// and their buttons (33), the affirmations' caption (33), the affirmations
+// (the rest), the buttons (45). Only the affirmations grow with the window.
 constexpr int kCategoryCaption = 25;
+constexpr int kCategoryList = 120;
+constexpr int kCategoryButtons = 33;
+constexpr int kCategoryStrip = kCategoryCaption + kCategoryList + kCategoryButtons;
 constexpr int kAffirmationCaption = 33;
 constexpr int kButtonStrip = 45;
-constexpr int kButtonPanel = 104;
 constexpr int kItemHeight = 13;
-// The tab order is the order of creation: the button, the affirmations, the categories.
+constexpr int kButtonHeight = 25;
+// A button's place across its strip: from the window's left edge under the
+// categories, and from its right edge (to the button's left) at the bottom.
+struct TAcross {
+    int from;
+    int width;
+};
+constexpr int kCategoryButtonTop = 4;
+constexpr TAcross kCategoryButtonPlaces[] = {{9, 100}, {115, 100}, {221, 100}};
+constexpr int kBottomButtonTop = 10;
+constexpr TAcross kBottomButtonPlaces[] = {{330, 75}, {249, 75}, {168, 75}, {87, 75}};
 const ui::TControlSpec kButton{0, 0, 75, 25, Word(TWord::Close), idClose};
 const ui::TControlSpec kLabel1{9, 4, 150, 13, Word(TWord::CategoriesLabel), idCategoriesLabel};
 const ui::TControlSpec kLabel2{13, kCategoryStrip + 14,       150,
                                13, Word(TWord::EntriesLabel), idEntriesLabel};
+
+// The commands of the lists' menus.
+enum : WORD {
+    kAddEntryItem = ui::kFirstMenuCommand,
+    kEditEntryItem,
+    kRemoveEntryItem,
+    kAddCategoryItem,
+    kRemoveCategoryItem,
+    kOpenFolderItem,
+};
+
+std::string Quoted(const std::string& text) {
+    return Format(TWord::Quoted, {text});
+}
 } // namespace
 
 TfmAffirmations::TfmAffirmations(TLibrary& library) : TForm(kFrame), library_(library) {}
@@ -48,29 +77,75 @@ void TfmAffirmations::DialogKey(ui::TDialogKey) {
 }
 
 void TfmAffirmations::CreateControls() {
+    // The tab order follows the places, top down and left to right.
     Button1.Create(*this, kButton, true);
     Button1.OnClick = [this] { Close(); };
+    const std::pair<ui::TButton*, ui::TControlSpec> buttons[] = {
+        {&btnAddEntry, {0, 0, 75, 25, Word(TWord::AddEntry), idAddEntry}},
+        {&btnEditEntry, {0, 0, 75, 25, Word(TWord::EditEntry), idEditEntry}},
+        {&btnRemoveEntry, {0, 0, 75, 25, Word(TWord::RemoveEntry), idRemoveEntry}},
+        {&btnAddCategory, {0, 0, 100, 25, Word(TWord::AddCategory), idAddCategory}},
+        {&btnRemoveCategory, {0, 0, 100, 25, Word(TWord::RemoveCategory), idRemoveCategory}},
+        {&btnOpenFolder, {0, 0, 100, 25, Word(TWord::OpenFolder), idOpenFolder}},
+    };
+    for (const auto& [button, spec] : buttons)
+        button->Create(*this, spec);
+    btnAddEntry.OnClick = [this] { AddEntry(); };
+    btnEditEntry.OnClick = [this] { EditEntry(); };
+    btnRemoveEntry.OnClick = [this] { RemoveEntry(); };
+    btnAddCategory.OnClick = [this] { AddCategory(); };
+    btnRemoveCategory.OnClick = [this] { RemoveCategory(); };
+    btnOpenFolder.OnClick = [this] { OpenFolder(); };
     lbAffirmations.Create(*this, {0, 0, 10, 10, "", idEntries}, kItemHeight);
     lbCategories.Create(*this, {0, 0, 10, 10, "", idCategories}, kItemHeight);
     lbCategories.OnClick = [this] { lbCategoriesClick(); };
+    lbAffirmations.OnClick = [this] { UpdateButtons(); };
+    lbAffirmations.OnKey = [this](ui::TListKey key) {
+        if (key == ui::TListKey::Insert)
+            AddEntry();
+        else if (key == ui::TListKey::Edit)
+            EditEntry();
+        else
+            RemoveEntry();
+    };
+    lbCategories.OnKey = [this](ui::TListKey key) {
+        // A category is not renamed here: F2 does what it does in a list.
+        if (key == ui::TListKey::Insert)
+            AddCategory();
+        else if (key == ui::TListKey::Delete)
+            RemoveCategory();
+    };
+    lbAffirmations.OnContextMenu = [this](int, POINT at) { ListMenu(lbAffirmations, at); };
+    lbCategories.OnContextMenu = [this](int, POINT at) { ListMenu(lbCategories, at); };
     lbCategories.SetModel(&library_.Categories());
     lbAffirmations.SetModel(&library_.Entries());
     Label1.Create(*this, kLabel1);
     Label2.Create(*this, kLabel2);
     Arrange();
+    UpdateButtons();
 }
 
 void TfmAffirmations::Arrange() {
     RECT c;
     GetClientRect(Handle(), &c);
     const int w = c.right, h = c.bottom;
+    const auto place = [](const ui::TControl& control, int x, int y, int width, int height) {
+        MoveWindow(control.Handle(), x, y, width, height, TRUE);
+    };
+    place(lbCategories, 0, Scaled(kCategoryCaption), w, Scaled(kCategoryList));
+    const ui::TButton* const underCategories[] = {&btnAddCategory, &btnRemoveCategory,
+                                                  &btnOpenFolder};
+    for (std::size_t i = 0; i < std::size(underCategories); ++i)
+        place(*underCategories[i], Scaled(kCategoryButtonPlaces[i].from),
+              Scaled(kCategoryCaption + kCategoryList + kCategoryButtonTop),
+              Scaled(kCategoryButtonPlaces[i].width), Scaled(kButtonHeight));
     const int listTop = Scaled(kCategoryStrip + kAffirmationCaption);
-    MoveWindow(lbCategories.Handle(), 0, Scaled(kCategoryCaption), w,
-               Scaled(kCategoryStrip - kCategoryCaption), TRUE);
-    MoveWindow(lbAffirmations.Handle(), 0, listTop, w,
-               std::max(0, h - Scaled(kButtonStrip) - listTop), TRUE);
-    MoveWindow(Button1.Handle(), w - Scaled(kButtonPanel - 17), h - Scaled(kButtonStrip - 10),
-               Scaled(75), Scaled(25), TRUE);
+    place(lbAffirmations, 0, listTop, w, std::max(0, h - Scaled(kButtonStrip) - listTop));
+    const ui::TButton* const bottom[] = {&btnAddEntry, &btnEditEntry, &btnRemoveEntry, &Button1};
+    for (std::size_t i = 0; i < std::size(bottom); ++i)
+        place(*bottom[i], w - Scaled(kBottomButtonPlaces[i].from),
+              h - Scaled(kButtonStrip - kBottomButtonTop), Scaled(kBottomButtonPlaces[i].width),
+              Scaled(kButtonHeight));
 }
 
 void TfmAffirmations::DpiChanged() {
@@ -161,6 +236,180 @@ void TfmAffirmations::FormClose(ui::TCloseAction& action) {
 void TfmAffirmations::ShowCategory() {
     library_.ShowEntriesOf(lbCategories.ItemIndex());
     lbAffirmations.Refresh();
+    UpdateButtons();
+}
+
+void TfmAffirmations::UpdateButtons() {
+    const bool editable = library_.CanEditEntries();
+    const bool entry = editable && lbAffirmations.ItemIndex() >= 0;
+    btnAddEntry.SetEnabled(editable);
+    btnEditEntry.SetEnabled(entry);
+    btnRemoveEntry.SetEnabled(entry);
+    btnRemoveCategory.SetEnabled(lbCategories.ItemIndex() >= 0);
+}
+
+void TfmAffirmations::ListMenu(ui::TCheckListBox& list, POINT at) {
+    // Only what applies is offered: the item the menu is for is the selected one.
+    ui::TPopupMenu menu;
+    if (&list == &lbAffirmations) {
+        if (!library_.CanEditEntries())
+            return;
+        menu.AddItem(kAddEntryItem, Word(TWord::AddEntry), nullptr);
+        if (list.ItemIndex() >= 0) {
+            menu.AddItem(kEditEntryItem, Word(TWord::EditEntry), nullptr);
+            menu.AddItem(kRemoveEntryItem, Word(TWord::RemoveEntry), nullptr);
+        }
+    } else {
+        menu.AddItem(kAddCategoryItem, Word(TWord::AddCategory), nullptr);
+        if (list.ItemIndex() >= 0)
+            menu.AddItem(kRemoveCategoryItem, Word(TWord::RemoveCategory), nullptr);
+        menu.AddItem(kOpenFolderItem, Word(TWord::OpenFolder), nullptr);
+    }
+    menu.Popup(Handle(), at);
+}
+
+void TfmAffirmations::MenuCommand(WORD id) {
+    switch (id) {
+    case kAddEntryItem:
+        AddEntry();
+        break;
+    case kEditEntryItem:
+        EditEntry();
+        break;
+    case kRemoveEntryItem:
+        RemoveEntry();
+        break;
+    case kAddCategoryItem:
+        AddCategory();
+        break;
+    case kRemoveCategoryItem:
+        RemoveCategory();
+        break;
+    case kOpenFolderItem:
+        OpenFolder();
+        break;
+    default:
+        break;
+    }
+}
+
+// An edit is written once the user answered, and once no file is waited
+// for: a store's wait never holds another write.
+void TfmAffirmations::AddEntry() {
+    if (!keeper_ || !library_.CanEditEntries())
+        return;
+    const int after = lbAffirmations.ItemIndex();
+    const std::optional<std::string> text =
+        ui::AskText(*ui::Application, Handle(),
+                    {Word(TWord::NewEntryTitle), Word(TWord::EntryPrompt), "",
+                     [this](const std::string& typed) { return keeper_->EntryRefusal(typed); }});
+    if (!text)
+        return;
+    ui::Application->AfterFileWaits([this, after, typed = *text] {
+        const int before = lbAffirmations.Count();
+        ShowEntryEdit(keeper_->AddEntry(after, typed), TChange::Inserted, -1, before);
+    });
+}
+
+void TfmAffirmations::EditEntry() {
+    const int index = lbAffirmations.ItemIndex();
+    if (!keeper_ || !library_.CanEditEntries() || index < 0)
+        return;
+    const std::optional<std::string> text = ui::AskText(
+        *ui::Application, Handle(),
+        {Word(TWord::EditEntryTitle), Word(TWord::EntryPrompt), lbAffirmations.Text(index),
+         [this](const std::string& typed) { return keeper_->EntryRefusal(typed); }});
+    if (!text)
+        return;
+    ui::Application->AfterFileWaits([this, index, typed = *text] {
+        const int before = lbAffirmations.Count();
+        ShowEntryEdit(keeper_->ChangeEntry(index, typed), TChange::Changed, index, before);
+    });
+}
+
+void TfmAffirmations::RemoveEntry() {
+    const int index = lbAffirmations.ItemIndex();
+    if (!keeper_ || !library_.CanEditEntries() || index < 0)
+        return;
+    const std::wstring question =
+        base::Utf8ToWide(Format(TWord::AskRemoveEntry, {Quoted(lbAffirmations.Text(index))}));
+    if (ui::Application->ShowMessageBox(question, base::Utf8ToWide(Word(TWord::ListTitle)),
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ui::Application->AfterFileWaits([this, index] {
+        const int before = lbAffirmations.Count();
+        ShowEntryEdit(keeper_->RemoveEntry(index), TChange::Removed, index, before);
+    });
+}
+
+void TfmAffirmations::ShowEntryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at,
+                                    int before) {
+    // One item come or gone is told as such to a screen reader; anything
+    // else (another program's lines read with the edit) shows the list anew.
+    const int now = library_.Entries().Count();
+    if (change == TChange::Inserted && outcome.Selected >= 0 && now == before + 1)
+        lbAffirmations.ItemsInserted(outcome.Selected);
+    else if (change == TChange::Removed && outcome.Told.empty() && now == before - 1)
+        lbAffirmations.ItemsRemoved(at);
+    else
+        lbAffirmations.Refresh();
+    if (outcome.Selected >= 0)
+        lbAffirmations.SetItemIndex(outcome.Selected);
+    UpdateButtons();
+    if (!outcome.Told.empty())
+        Tell(outcome.Told);
+}
+
+void TfmAffirmations::AddCategory() {
+    if (!keeper_)
+        return;
+    const std::optional<std::string> name = ui::AskText(
+        *ui::Application, Handle(),
+        {Word(TWord::NewCategoryTitle), Word(TWord::CategoryPrompt), "",
+         [this](const std::string& typed) { return keeper_->CategoryNameRefusal(typed); }});
+    if (!name)
+        return;
+    ui::Application->AfterFileWaits([this, typed = *name] {
+        const int before = lbCategories.Count();
+        ShowCategoryEdit(keeper_->AddCategory(typed), TChange::Inserted, -1, before);
+    });
+}
+
+void TfmAffirmations::RemoveCategory() {
+    const int index = lbCategories.ItemIndex();
+    if (!keeper_ || index < 0)
+        return;
+    const std::wstring question =
+        base::Utf8ToWide(Format(TWord::AskRemoveCategory, {Quoted(lbCategories.Text(index))}));
+    if (ui::Application->ShowMessageBox(question, base::Utf8ToWide(Word(TWord::ListTitle)),
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    ui::Application->AfterFileWaits([this, index] {
+        const int before = lbCategories.Count();
+        ShowCategoryEdit(keeper_->RemoveCategory(index), TChange::Removed, index, before);
+    });
+}
+
+void TfmAffirmations::ShowCategoryEdit(const TLibrary::TEditOutcome& outcome, TChange change,
+                                       int at, int before) {
+    // The folder was read again: the categories are as it holds them now.
+    const int now = library_.Categories().Count();
+    if (change == TChange::Inserted && outcome.Selected >= 0 && now == before + 1)
+        lbCategories.ItemsInserted(outcome.Selected);
+    else if (change == TChange::Removed && now == before - 1)
+        lbCategories.ItemsRemoved(at);
+    else
+        lbCategories.Refresh();
+    if (outcome.Selected >= 0)
+        lbCategories.SetItemIndex(outcome.Selected);
+    ShowCategory();
+    if (!outcome.Told.empty())
+        Tell(outcome.Told);
+}
+
+void TfmAffirmations::OpenFolder() {
+    if (OnOpenFolder)
+        OnOpenFolder();
 }
 
 void TfmAffirmations::lbCategoriesClick() {

@@ -27,16 +27,27 @@ public:
     // An error box, above whichever window is active.
     void Tell(const std::string& message) override;
 
+    // The keeper the user's edits go to, connected before the window is made.
+    void Connect(TListKeeper& keeper) { keeper_ = &keeper; }
+
     // What the window reports. Opening returns what to tell above the list.
     std::function<std::string()> OnOpening;
     std::function<void()> OnClosed;
     std::function<void()> OnDestroyed;
+    // "Otevřít složku": the folder is shown for what the window does not do.
+    std::function<void()> OnOpenFolder;
     // The active list, for the test build's door.
     std::function<const TAffirmationList&()> OnActiveListAsked;
 
     ui::TLabel Label1;
     ui::TLabel Label2;
     ui::TButton Button1;
+    ui::TButton btnAddEntry;
+    ui::TButton btnEditEntry;
+    ui::TButton btnRemoveEntry;
+    ui::TButton btnAddCategory;
+    ui::TButton btnRemoveCategory;
+    ui::TButton btnOpenFolder;
     ui::TCheckListBox lbAffirmations;
     ui::TCheckListBox lbCategories;
 
@@ -49,11 +60,28 @@ protected:
     void DialogKey(ui::TDialogKey key) override;
     LRESULT WindowMessage(UINT msg, WPARAM wp, LPARAM lp) override;
     void TestDoor(unsigned door) override;
+    void MenuCommand(WORD id) override;
 
 private:
     void Open();
     void lbCategoriesClick();
     void Arrange();
+    // The edits, each asked for by its button, its key or its menu item.
+    void AddEntry();
+    void EditEntry();
+    void RemoveEntry();
+    void AddCategory();
+    void RemoveCategory();
+    void OpenFolder();
+    // What an edit did shown in the lists, then told.
+    enum class TChange { Inserted, Changed, Removed };
+    void ShowEntryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at, int before);
+    void ShowCategoryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at,
+                          int before);
+    void UpdateButtons();
+    void ListMenu(ui::TCheckListBox& list, POINT at);
+
+    TListKeeper* keeper_ = nullptr;
 
     TLibrary& library_;
     bool modal_ = false;

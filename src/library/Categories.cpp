@@ -90,6 +90,99 @@ bool CanBeTicked(std::string_view text) {
     return !text.empty() && text[0] != '-' && Trimmed(text) != "-";
 }
 
+namespace {
+// One line of a text as the parser cuts it, and the bytes that end it.
+struct TLine {
+    std::string_view Text;
+    std::string_view End;
+};
+
+template <class Fn> void ForEachLine(std::string_view text, Fn&& fn) {
+    std::size_t p = 0;
+    while (p < text.size()) {
+        std::size_t eol = text.find_first_of("\r\n", p);
+        if (eol == std::string_view::npos)
+            eol = text.size();
+        std::size_t next = eol;
+        if (eol < text.size())
+            next = text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n' ? eol + 2
+                                                                                       : eol + 1;
+        fn(TLine{text.substr(p, eol - p), text.substr(eol, next - eol)});
+        p = next;
+    }
+}
+} // namespace
+
+std::string EditedCategoryText(bool checked, const TEntryList& list, const TEntryEdit& edit) {
+    using TKind = TEntryEdit::TKind;
+    const std::string_view text = list.Bytes;
+    // New lines end as the file's lines do: a file's lines end alike, but
+    // for a last one without an end.
+    std::string_view firstEnd;
+    bool marked = false;
+    ForEachLine(text, [&](const TLine& line) {
+        if (firstEnd.empty())
+            firstEnd = line.End;
+        marked = marked || Trimmed(line.Text) == "-";
+    });
+    if (firstEnd.empty())
+        firstEnd = "\r\n";
+    std::string out;
+    out.reserve(text.size() + edit.Text.size() + 8);
+    if (!checked && !marked) {
+        out += '-';
+        out += firstEnd;
+    }
+    const auto added = [&](std::string_view end) {
+        out += '-';
+        out += edit.Text;
+        out += end;
+    };
+    std::size_t entry = 0;
+    ForEachLine(text, [&](const TLine& line) {
+        const std::string_view trimmed = Trimmed(line.Text);
+        if (trimmed.empty() || (trimmed == "-" && !checked)) {
+            out += line.Text;
+            out += line.End;
+            return;
+        }
+        if (trimmed == "-")
+            return; // the category is ticked: its markers go with their ends
+        const std::size_t at = entry++;
+        const bool here = edit.Index >= 0 && static_cast<std::size_t>(edit.Index) == at;
+        if (here && edit.Kind == TKind::Remove)
+            return;
+        const std::string_view body = here && edit.Kind == TKind::Change
+                                          ? std::string_view(edit.Text)
+                                          : (line.Text[0] == '-' ? line.Text.substr(1) : line.Text);
+        if (at < list.Entries.size() && !list.Entries[at].Checked)
+            out += '-';
+        out += body;
+        out += line.End;
+        if (here && edit.Kind == TKind::Add) {
+            // After a last line without an end, the new line is the last one
+            // and goes without one as well.
+            if (line.End.empty()) {
+                out += firstEnd;
+                added("");
+            } else {
+                added(line.End);
+            }
+        }
+    });
+    if (edit.Kind == TKind::Add && edit.Index < 0) {
+        if (!out.empty() && out.back() != '\n' && out.back() != '\r')
+            out += firstEnd;
+        added(firstEnd);
+    }
+    // A text that begins with the bytes of a mark would be read in another
+    // encoding: a blank line goes first, as in the normal form.
+    if ((list.Encoding == TTextEncoding::Cp1250 || list.Encoding == TTextEncoding::Utf8) &&
+        StartsWithMark(out))
+        out.insert(0, firstEnd);
+    return out;
+}
+
 TParsedCategory ReadCategory(std::string_view fileBytes) {
     const TTextEncoding encoding = DetectEncoding(fileBytes);
     bool dropped = false;

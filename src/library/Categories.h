@@ -141,6 +141,25 @@ bool CanBeTicked(std::string_view text);
 // The normal form in the list's own encoding, with its mark if it had one.
 std::string CategoryFileBytes(bool checked, const TEntryList& list);
 
+// One edit of a category's entries.
+struct TEntryEdit {
+    enum class TKind : std::uint8_t { None, Add, Change, Remove };
+    TKind Kind = TKind::None;
+    // The entry changed or removed, or the one an entry is added after (-1:
+    // at the end of the file).
+    int Index = -1;
+    // An added or changed entry's text as the parser reads it.
+    std::string Text;
+};
+// The list's text as the parser reads it, with the checks as the list holds
+// them and the edit made, and every other line as it was: its bytes, its line
+// end, the blank lines and markers about it. The list is as parsed from its
+// Bytes, checks aside, and read whole. A new line takes the line end of the
+// line it follows, or the file's first (CR LF in a file that has none); an
+// added entry is unticked, so that it joins the show only when the user
+// ticks it.
+std::string EditedCategoryText(bool checked, const TEntryList& list, const TEntryEdit& edit);
+
 // Folder of a path up to its last "\" (characters dropped from the end until
 // the last is "\" or two or fewer are left).
 std::wstring ExeFolderOf(std::wstring path);

@@ -1,6 +1,7 @@
 #include "library/CategoryFiles.h"
 
 #include "base/Files.h"
+#include "base/ShellFiles.h"
 #include "base/WinApi.h"
 #include "base/Words.h"
 
@@ -87,4 +88,35 @@ std::string TCategoryFolder::Read(const std::string& name) {
 void TCategoryFolder::Write(const std::string& name, const std::string& bytes) {
     // This run makes no category: one removed meanwhile stays removed.
     WriteFileAtomically(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes, TIfMissing::Fail);
+}
+
+void TCategoryFolder::Create(const std::string& name, const std::string& bytes) {
+    // The first category of a folder that is not there yet makes it.
+    CreateDirectoryW(folder_.c_str(), nullptr);
+    try {
+        CreateFileWhole(JoinPath(folder_, Wtf8ToWide(name) + L".tvm"), bytes);
+    } catch (const EFileError& e) {
+        if (e.SystemError() == ERROR_ALREADY_EXISTS)
+            throw ECategoryExists(e.what());
+        throw;
+    }
+}
+
+std::size_t TCategoryFolder::NameRoom() {
+    // The path of a write's temporary file must stay within MAX_PATH too.
+    const std::size_t room = ICategoryStore::NameRoom();
+    const std::size_t taken = JoinPath(folder_, L".tvm").size() + 26;
+    return taken + 1 >= MAX_PATH ? 0 : std::min(room, MAX_PATH - 1 - taken);
+}
+
+void TCategoryFolder::Remove(const std::string& name) {
+    const std::wstring path = JoinPath(folder_, Wtf8ToWide(name) + L".tvm");
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+            throw ECategoryGone(EFOpenError(path, error).what());
+    }
+    // The shell's own question, should the file not fit the bin, stands
+    // above the window the user removed it from.
+    base::MoveToRecycleBin(path, GetActiveWindow());
 }

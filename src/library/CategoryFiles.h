@@ -26,6 +26,10 @@ public:
     std::vector<std::string> Names() override;
     std::string Read(const std::string& name) override;
     void Write(const std::string& name, const std::string& bytes) override;
+    void Create(const std::string& name, const std::string& bytes) override;
+    void Remove(const std::string& name) override;
+    std::size_t NameRoom() override;
+    const std::wstring& Folder() const { return folder_; }
 
 private:
     std::wstring folder_;

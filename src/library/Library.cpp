@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "base/Words.h"
+#include "library/EditRules.h"
 
 #include <algorithm>
 #include <memory>
@@ -69,6 +70,27 @@ bool SameBytes(const TEntryList& list, const std::string& bytes) {
     if (list.Encoding == TTextEncoding::Cp1250 || list.Encoding == TTextEncoding::Utf8)
         return list.Bytes == bytes;
     return EncodeText(list.Encoding, list.Bytes) == bytes;
+}
+
+// An entry as the user saw it: its text and its place among the entries with that text.
+std::pair<std::string, int> KeyOf(const TEntryList& list, std::size_t at) {
+    int occurrence = 0;
+    for (std::size_t i = 0; i < at; ++i)
+        occurrence += list.Entries[i].Text == list.Entries[at].Text ? 1 : 0;
+    return {std::string(list.Entries[at].Text), occurrence};
+}
+
+// Where the entry of that key stands now; -1 when it is gone.
+int IndexOf(const TEntryList& list, const std::pair<std::string, int>& key) {
+    int occurrence = 0;
+    for (std::size_t i = 0; i < list.Entries.size(); ++i)
+        if (list.Entries[i].Text == key.first && occurrence++ == key.second)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void AddLine(std::string& told, const std::string& line) {
+    told += (told.empty() ? "" : "\n") + line;
 }
 
 std::string Quoted(std::string_view text) {
@@ -433,4 +455,199 @@ void TLibrary::TEntryChecks::SetChecked(int index, bool checked) {
         occurrence += entries[i].Text == entries[at].Text ? 1 : 0;
     entries[at].Checked = checked;
     owner_.pending_[category.Name].Entries[{std::string(entries[at].Text), occurrence}] = checked;
+}
+
+bool TLibrary::CanEditEntries() const {
+    return InRange(shown_, list_.size()) &&
+           !list_[static_cast<std::size_t>(shown_)].List->ReadInPart;
+}
+
+std::string TLibrary::EntryRefusal(const std::string& typed) const {
+    const TTextEncoding encoding = InRange(shown_, list_.size())
+                                       ? list_[static_cast<std::size_t>(shown_)].List->Encoding
+                                       : TTextEncoding::Utf8;
+    return ::EntryRefusal(TypedText(typed), encoding);
+}
+
+TLibrary::TEditOutcome TLibrary::AddEntry(ICategoryStore& store, int after,
+                                          const std::string& typed) {
+    return Edit(store, {TEntryEdit::TKind::Add, after, TypedText(typed)});
+}
+
+TLibrary::TEditOutcome TLibrary::ChangeEntry(ICategoryStore& store, int index,
+                                             const std::string& typed) {
+    return Edit(store, {TEntryEdit::TKind::Change, index, TypedText(typed)});
+}
+
+TLibrary::TEditOutcome TLibrary::RemoveEntry(ICategoryStore& store, int index) {
+    return Edit(store, {TEntryEdit::TKind::Remove, index, {}});
+}
+
+TLibrary::TEditOutcome TLibrary::Edit(ICategoryStore& store, TEntryEdit edit) {
+    using TKind = TEntryEdit::TKind;
+    TEditOutcome outcome;
+    const TBusy busy(busy_);
+    // The window runs its edits only once no file is waited for.
+    if (!busy.Entered() || !InRange(shown_, list_.size()))
+        return outcome;
+    const std::string name = list_[static_cast<std::size_t>(shown_)].Name;
+    const TEntryList& seen = *list_[static_cast<std::size_t>(shown_)].List;
+    if (edit.Index >= 0 && !InRange(edit.Index, seen.Entries.size()))
+        return outcome;
+    const std::optional<TEntryKey> target =
+        edit.Index >= 0 ? std::optional(KeyOf(seen, static_cast<std::size_t>(edit.Index)))
+                        : std::nullopt;
+    const std::string shownText =
+        target ? DisplayText(seen.Encoding, target->first) : std::string();
+    const std::string typed = std::move(edit.Text);
+
+    // This run's check changes to the category go to disk with the edit: the
+    // file is written anyway, and what it then holds is what the list shows.
+    TChanges changes;
+    if (const auto at = pending_.find(name); at != pending_.end())
+        changes = at->second;
+    std::string bytes;
+    try {
+        bytes = store.Read(name);
+    } catch (const ECategoryGone&) {
+        Settled(name, changes);
+        outcome.Told = Format(TWord::EntryGone, {Quoted(name)});
+        return outcome;
+    } catch (const Exception& e) {
+        outcome.Told = e.what();
+        return outcome;
+    }
+    TParsedCategory parsed = ReadCategoryTaking(std::move(bytes));
+    TEntryList& list = *parsed.List;
+    if (list.ReadInPart) {
+        outcome.Told = Format(TWord::CategoryReadInPart, {Quoted(name)});
+        return outcome;
+    }
+    bool checked = parsed.Checked;
+    if (const std::vector<TEntryKey> lost = Apply(changes, list, checked); !lost.empty()) {
+        std::vector<std::string> texts;
+        for (const TEntryKey& key : lost) {
+            texts.push_back(DisplayText(list.Encoding, key.first));
+            changes.Entries.erase(key);
+            if (const auto at = pending_.find(name); at != pending_.end())
+                at->second.Entries.erase(key);
+        }
+        AddLine(outcome.Told,
+                Format(TWord::CategoryChangedMeanwhile, {Quoted(name), LostTexts(texts)}));
+    }
+    if (target) {
+        edit.Index = IndexOf(list, *target);
+        if (edit.Index < 0 && edit.Kind != TKind::Add) {
+            AddLine(outcome.Told,
+                    Format(TWord::EntryGoneMeanwhile, {Quoted(name), Quoted(shownText)}));
+            return outcome;
+        }
+    }
+    if (edit.Kind != TKind::Remove) {
+        // The file may be in another encoding than when the dialog asked.
+        if (const std::string refusal = ::EntryRefusal(typed, list.Encoding); !refusal.empty()) {
+            AddLine(outcome.Told, refusal);
+            return outcome;
+        }
+        edit.Text = ParserTextOf(typed, list.Encoding);
+    }
+    std::string text = EditedCategoryText(checked, list, edit);
+    const unsigned write = ++writes_;
+    try {
+        store.Write(name, EncodeText(list.Encoding, text));
+    } catch (const Exception& e) {
+        AddLine(outcome.Told, e.what());
+        return outcome;
+    }
+    // The end of the run's save landed within this write's wait and holds
+    // the newer bytes: nothing here is this edit's to note.
+    TCategory* held = Find(name);
+    if (writes_ != write || !held)
+        return outcome;
+    Settled(name, changes);
+    // The list is the file as written, with what the user ticked meanwhile
+    // laid over it.
+    TParsedCategory written = ParseCategory(std::move(text));
+    written.List->Encoding = list.Encoding;
+    written.List->NoteOnDisk(written.Checked);
+    if (const auto rest = pending_.find(name); rest != pending_.end())
+        Apply(rest->second, *written.List, written.Checked);
+    const int count = static_cast<int>(written.List->Entries.size());
+    held->List = written.List.get();
+    held->Checked = written.Checked;
+    table_->SetItem(name, std::move(written.List));
+    switch (edit.Kind) {
+    case TKind::Add:
+        outcome.Selected = edit.Index < 0 ? count - 1 : edit.Index + 1;
+        break;
+    case TKind::Change:
+        outcome.Selected = edit.Index;
+        break;
+    case TKind::Remove:
+        outcome.Selected = std::min(edit.Index, count - 1);
+        break;
+    case TKind::None:
+        break;
+    }
+    return outcome;
+}
+
+std::string TLibrary::CategoryNameRefusal(ICategoryStore& store, const std::string& name) const {
+    // The folder as it is now, and what the list shows.
+    std::vector<std::string> names = store.Names();
+    for (const TCategory& category : list_)
+        names.push_back(category.Name);
+    return ::CategoryNameRefusal(name, names, store.NameRoom());
+}
+
+void TLibrary::LoadAgain(ICategoryStore& store, TEditOutcome& outcome) {
+    try {
+        Load(store);
+    } catch (const Exception& e) {
+        AddLine(outcome.Told, e.what());
+    }
+}
+
+TLibrary::TEditOutcome TLibrary::AddCategory(ICategoryStore& store, const std::string& name) {
+    TEditOutcome outcome;
+    if (busy_)
+        return outcome;
+    if (std::string refusal = CategoryNameRefusal(store, name); !refusal.empty()) {
+        outcome.Told = std::move(refusal);
+        return outcome;
+    }
+    try {
+        store.Create(name, NewCategoryBytes(name));
+    } catch (const ECategoryExists&) {
+        outcome.Told = Format(TWord::CategoryAppeared, {Quoted(name)});
+    } catch (const Exception& e) {
+        outcome.Told = e.what();
+        return outcome;
+    }
+    LoadAgain(store, outcome);
+    for (std::size_t i = 0; i < list_.size(); ++i)
+        if (SameNameIgnoringCase(list_[i].Name, name))
+            outcome.Selected = static_cast<int>(i);
+    return outcome;
+}
+
+TLibrary::TEditOutcome TLibrary::RemoveCategory(ICategoryStore& store, int index) {
+    TEditOutcome outcome;
+    if (busy_ || !InRange(index, list_.size()))
+        return outcome;
+    const std::string name = list_[static_cast<std::size_t>(index)].Name;
+    try {
+        store.Remove(name);
+    } catch (const ECategoryGone&) {
+        // Gone already, as the user asked.
+    } catch (const Exception& e) {
+        outcome.Told = e.what();
+        return outcome;
+    }
+    // Never written again: nothing of this run waits for it.
+    pending_.erase(name);
+    LoadAgain(store, outcome);
+    if (!list_.empty())
+        outcome.Selected = std::min(index, static_cast<int>(list_.size()) - 1);
+    return outcome;
 }

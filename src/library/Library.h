@@ -25,6 +25,12 @@ public:
     using Exception::Exception;
 };
 
+// A new category's file that another program made meanwhile.
+class ECategoryExists : public Exception {
+public:
+    using Exception::Exception;
+};
+
 // Where the category files are kept: the category folder, or memory in tests.
 class ICategoryStore {
 public:
@@ -36,6 +42,17 @@ public:
     virtual std::string Read(const std::string& name) = 0;
     // Replaces a category file whole; raises Exception when it cannot.
     virtual void Write(const std::string& name, const std::string& bytes) = 0;
+    // Makes a new category file whole, never over one that is there (raises
+    // ECategoryExists), and Exception when it cannot.
+    virtual void Create(const std::string& name, const std::string& bytes) = 0;
+    // Takes a category file away where the user can get it back; raises
+    // ECategoryGone when there is no such file, Exception when it cannot.
+    virtual void Remove(const std::string& name) = 0;
+    // The most UTF-16 units a new category's name may have: a file name of
+    // the folder takes 255, its path 259, and a write's temporary file beside
+    // it adds 26 (the point, ten digits of the process, a dash, ten of a
+    // count and ".tmp"). The store knows its folder's path.
+    virtual std::size_t NameRoom() { return 255 - 4 - 26; }
 };
 
 // What the control core asks of the list window, without knowing its window.
@@ -79,6 +96,33 @@ public:
     ICheckList& Entries() { return entries_; }
     // -1 shows no entries.
     void ShowEntriesOf(int category);
+
+    // The user's edits, each applied at once to the file as it is now (see
+    // Edit). What an edit did: the item to select after it (-1: none) and
+    // what the user is told, "" when nothing.
+    struct TEditOutcome {
+        int Selected = -1;
+        std::string Told;
+    };
+    // Whether the shown category's entries can be edited: one read only in
+    // part is never written.
+    bool CanEditEntries() const;
+    // Why the text the user typed cannot be an entry of the shown category
+    // (in its file's encoding as last read); "" when it can.
+    std::string EntryRefusal(const std::string& typed) const;
+    // Adds an unticked entry after the shown one at `after` (-1: at the end).
+    TEditOutcome AddEntry(ICategoryStore& store, int after, const std::string& typed);
+    TEditOutcome ChangeEntry(ICategoryStore& store, int index, const std::string& typed);
+    TEditOutcome RemoveEntry(ICategoryStore& store, int index);
+    // Why the name cannot be a new category's; "" when it can. The store is
+    // asked what it holds now.
+    std::string CategoryNameRefusal(ICategoryStore& store, const std::string& name) const;
+    // A new, empty, unticked category; the store is read again and the new
+    // one selected.
+    TEditOutcome AddCategory(ICategoryStore& store, const std::string& name);
+    // The category's file is taken away (to where the user can get it back)
+    // and this run's changes to it go with it; the store is read again.
+    TEditOutcome RemoveCategory(ICategoryStore& store, int index);
 
     // Why some checks cannot be changed, for the categories read only in part
     // that were not named before in this run; "" when there is nothing new.
@@ -137,6 +181,15 @@ private:
     // again since leave this run's changes.
     void Settled(const std::string& name, const TChanges& stored);
     TCategory* Find(const std::string& name);
+    // One edit of the shown category written at once: the file is read as it
+    // is now, this run's check changes to it and the edit are laid over it,
+    // and it is written with every other line as it was. The entry edited is
+    // found by its text and place among entries of that text, as the user
+    // saw it: one gone meanwhile is told and nothing written, but an entry
+    // added after one gone goes at the end.
+    TEditOutcome Edit(ICategoryStore& store, TEntryEdit edit);
+    // Reads the store again outside any other load; what failed is told.
+    void LoadAgain(ICategoryStore& store, TEditOutcome& outcome);
 
     std::vector<TCategory> list_;
     std::unique_ptr<TObjectHash> table_;

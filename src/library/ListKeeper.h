@@ -55,6 +55,28 @@ public:
     // Whether every change of the run is stored.
     bool Ending();
 
+    // The list window's edits, each written at once into the store; the
+    // window shows what they did and tells what went wrong.
+    std::string EntryRefusal(const std::string& typed) const {
+        return library_.EntryRefusal(typed);
+    }
+    std::string CategoryNameRefusal(const std::string& name) const {
+        return library_.CategoryNameRefusal(store_, name);
+    }
+    TLibrary::TEditOutcome AddEntry(int after, const std::string& typed) {
+        return library_.AddEntry(store_, after, typed);
+    }
+    TLibrary::TEditOutcome ChangeEntry(int index, const std::string& typed) {
+        return library_.ChangeEntry(store_, index, typed);
+    }
+    TLibrary::TEditOutcome RemoveEntry(int index) { return library_.RemoveEntry(store_, index); }
+    TLibrary::TEditOutcome AddCategory(const std::string& name) {
+        return library_.AddCategory(store_, name);
+    }
+    TLibrary::TEditOutcome RemoveCategory(int index) {
+        return library_.RemoveCategory(store_, index);
+    }
+
     const TAffirmationList& ActiveList() override;
     std::string TakeKeptErrors() override;
     bool HasKeptErrors() const override { return !keptErrors_.empty(); }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 using namespace e2e;
 
 namespace {
@@ -96,6 +98,7 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     SettingsKeyGuard key;
     WriteSettingsValue(REG_SZ, Settings({{"Position", "2"}}));
     Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
     Running run(box);
     ASSERT_TRUE(run.main);
     const auto page = [&] { return SendMessageW(run.Tabs(), TCM_GETCURSEL, 0, 0); };
@@ -135,18 +138,22 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
         EXPECT_EQ(WaitFocus(run.main, *it), *it) << "back: " << base::WideToAnsi(Caption(*it));
     }
 
-    // The list window reads from the top too: categories, affirmations, button.
+    // The list window reads from the top too: the categories and their
+    // buttons, the affirmations, the buttons below them left to right (those
+    // for a selected affirmation greyed while none is).
     HWND list = run.OpenList();
     ASSERT_TRUE(list);
-    const HWND listOrder[] = {Control(list, idCategories), Control(list, idEntries),
+    const HWND listOrder[] = {Control(list, idCategories),     Control(list, idAddCategory),
+                              Control(list, idRemoveCategory), Control(list, idOpenFolder),
+                              Control(list, idEntries),        Control(list, idAddEntry),
                               Control(list, idClose)};
     ASSERT_EQ(WaitFocus(list, listOrder[0]), listOrder[0]);
-    Type({VK_TAB});
-    EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
-    Type({VK_TAB});
-    EXPECT_EQ(WaitFocus(list, listOrder[2]), listOrder[2]);
+    for (const HWND expected : std::span(listOrder).subspan(1)) {
+        Type({VK_TAB});
+        EXPECT_EQ(WaitFocus(list, expected), expected) << base::WideToAnsi(Caption(expected));
+    }
     Chord({VK_SHIFT, VK_TAB});
-    EXPECT_EQ(WaitFocus(list, listOrder[1]), listOrder[1]);
+    EXPECT_EQ(WaitFocus(list, listOrder[5]), listOrder[5]);
     Type({VK_ESCAPE});
     ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
     Click(run.Button(idExit));

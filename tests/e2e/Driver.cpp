@@ -784,6 +784,18 @@ void Chord(std::initializer_list<WORD> keys) {
     Fence();
 }
 
+void TypeText(std::wstring_view text) {
+    for (const wchar_t c : text)
+        for (const bool down : {true, false}) {
+            INPUT in{};
+            in.type = INPUT_KEYBOARD;
+            in.ki.wScan = c;
+            in.ki.dwFlags = KEYEVENTF_UNICODE | (down ? 0 : KEYEVENTF_KEYUP);
+            SendInput(1, &in, sizeof in);
+        }
+    Fence();
+}
+
 std::vector<HWND> Children(HWND parent, const wchar_t* className) {
     struct Ctx {
         const wchar_t* cls;

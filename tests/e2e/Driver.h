@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <source_location>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
@@ -220,6 +221,9 @@ void ClickAt(HWND window, POINT client);
 // down while the last is pressed.
 void Type(std::initializer_list<WORD> keys);
 void Chord(std::initializer_list<WORD> keys);
+// Text typed letter by letter as an input method types it: each character
+// (a surrogate pair as its two halves) whatever the keyboard layout.
+void TypeText(std::wstring_view text);
 
 // A click on the check box of a check list's item.
 void ClickCheckBox(HWND listBox, int index);

@@ -13,6 +13,46 @@ using namespace e2e;
 
 namespace {
 
+// A control's place in its window's client area.
+RECT PlaceIn(HWND window, HWND control) {
+    RECT r;
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The list window keeps its strips at every resolution: the edit buttons in
+// one row left of "Zavřít" in the bottom strip, the category buttons in one
+// row between the category list and the affirmations' caption, each button
+// 25 pixels high at 96 dpi and as much more as the resolution is.
+void ListStrips(HWND list, int dpi) {
+    ASSERT_TRUE(list);
+    RECT client;
+    GetClientRect(list, &client);
+    const int height = MulDiv(25, dpi, 96);
+    const auto row = [&](std::initializer_list<int> ids, int top, int bottom, const char* what) {
+        int left = -1;
+        for (const int id : ids) {
+            const RECT r = PlaceIn(list, Control(list, id));
+            EXPECT_EQ(r.bottom - r.top, height) << what << " " << id << " at " << dpi;
+            EXPECT_GE(r.top, top) << what << " " << id << " at " << dpi;
+            EXPECT_LE(r.bottom, bottom) << what << " " << id << " at " << dpi;
+            EXPECT_GT(r.left, left) << what << " " << id << " at " << dpi << ": left to right";
+            EXPECT_LE(r.right, client.right) << what << " " << id << " at " << dpi;
+            left = r.right;
+        }
+    };
+    const RECT categories = PlaceIn(list, Control(list, idCategories));
+    const RECT caption = PlaceIn(list, Control(list, idEntriesLabel));
+    const RECT entries = PlaceIn(list, Control(list, idEntries));
+    row({idAddCategory, idRemoveCategory, idOpenFolder}, categories.bottom, caption.top,
+        "under the categories");
+    row({idAddEntry, idEditEntry, idRemoveEntry, idClose}, entries.bottom, client.bottom,
+        "the bottom strip");
+    EXPECT_EQ(client.right - PlaceIn(list, Control(list, idClose)).right, MulDiv(12, dpi, 96))
+        << dpi;
+}
+
 TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
     for (const DWORD dpi : {96u, 120u, 144u, 192u}) {
         SettingsKeyGuard key;
@@ -39,6 +79,7 @@ TEST(LayoutTest, EveryWindowFitsItsTextAtEveryResolution) {
         GetClientRect(main, &client);
         EXPECT_EQ(client.right, MulDiv(281, static_cast<int>(dpi), 96)) << dpi;
         EXPECT_EQ(client.bottom, MulDiv(279, static_cast<int>(dpi), 96)) << dpi;
+        ListStrips(program.Find(L"TfmAffirmations"), static_cast<int>(dpi));
         program.LogOff();
         EXPECT_EQ(program.WaitExit(), 0u) << dpi;
     }

@@ -19,6 +19,9 @@ public:
         bytes = b;
         ++writes;
     }
+    // The fuzzed path makes and removes no category.
+    void Create(const std::string&, const std::string&) override { __builtin_trap(); }
+    void Remove(const std::string&) override { __builtin_trap(); }
 };
 
 void Require(bool condition) {

@@ -2,6 +2,8 @@
 // it, on a store in memory.
 #include "library/ListKeeper.h"
 
+#include "base/Words.h"
+
 #include "MemoryCategoryStore.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +111,24 @@ TEST_F(ListKeeperTest, AReadingFailureIsToldOnceARunAndAgainOnlyWhenItsCauseChan
     EXPECT_EQ(keeper.Opening(), "") << "the same cause once more";
 }
 
+} // namespace
+
+namespace {
+// The window's edits reach the library with the keeper's store.
+TEST_F(ListKeeperTest, AnEditGoesToTheStoreTheKeeperHolds) {
+    keeper.ReadAtStart();
+    library.ShowEntriesOf(0);
+    EXPECT_EQ(keeper.AddEntry(0, "A2").Selected, 1);
+    EXPECT_EQ(store.files["a"], "A1\r\n-A2\r\n");
+    EXPECT_EQ(keeper.ChangeEntry(1, "A3").Selected, 1);
+    EXPECT_EQ(keeper.RemoveEntry(0).Selected, 0);
+    EXPECT_EQ(store.files["a"], "-A3\r\n");
+    EXPECT_EQ(keeper.AddCategory("c").Selected, 2);
+    EXPECT_EQ(store.files["c"], "-\r\n");
+    EXPECT_EQ(keeper.RemoveCategory(2).Selected, 1);
+    EXPECT_EQ(store.files.count("c"), 0u);
+    EXPECT_EQ(keeper.CategoryNameRefusal("A"), Format(TWord::CategoryNameTaken, {"„a“"}));
+    EXPECT_EQ(keeper.EntryRefusal("-x"), Word(TWord::EntryDash));
+    EXPECT_EQ(view.reads, 1) << "the window shows the edits itself";
+}
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "library/Library.h"
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <map>
@@ -48,6 +49,28 @@ public:
             throw Exception("Cannot write " + name);
         written.push_back(name);
         files[name] = bytes;
+    }
+    // A new file goes into the list's order by name, case ignored only for ASCII.
+    void Create(const std::string& name, const std::string& bytes) override {
+        if (files.count(name))
+            throw ECategoryExists("Exists " + name);
+        if (unwritable.count(name))
+            throw Exception("Cannot create " + name);
+        files[name] = bytes;
+        order.insert(std::lower_bound(order.begin(), order.end(), name), name);
+        written.push_back(name);
+    }
+    // What was removed is kept as the Recycle Bin keeps it.
+    std::vector<std::pair<std::string, std::string>> recycled;
+    void Remove(const std::string& name) override {
+        const auto file = files.find(name);
+        if (file == files.end())
+            throw ECategoryGone("Cannot open " + name);
+        if (unwritable.count(name))
+            throw Exception("Cannot remove " + name);
+        recycled.emplace_back(name, file->second);
+        files.erase(file);
+        order.erase(std::find(order.begin(), order.end(), name));
     }
 };
 

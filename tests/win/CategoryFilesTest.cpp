@@ -387,3 +387,25 @@ TEST_F(CategoryFolderTest, NoFolderNoCategoriesAndNothingWritten) {
 }
 
 } // namespace
+
+namespace {
+// A new category is made whole under its own name and never over a file that
+// has the name, letter case ignored as the folder ignores it; nothing is left
+// beside it either way.
+TEST_F(CategoryFolderTest, ANewCategoryIsMadeWholeAndNeverOverAFile) {
+    TCategoryFolder folder(folder_);
+    folder.Create("Večer", "-\r\n");
+    EXPECT_EQ(Get(L"Ve\u010Der.tvm"), "-\r\n");
+    EXPECT_THROW(folder.Create("VEČER", "X\r\n"), ECategoryExists);
+    EXPECT_EQ(Get(L"Ve\u010Der.tvm"), "-\r\n");
+    EXPECT_EQ(Listing(), std::set<std::wstring>{L"Ve\u010Der.tvm"});
+    // A name the folder's path leaves no room for is not made: a write's
+    // temporary file beside it must fit as well.
+    const std::size_t room = folder.NameRoom();
+    EXPECT_LE(room, 255u - 4 - 26);
+    EXPECT_LE(folder_.size() + 1 + room + 4 + 26, std::size_t{MAX_PATH - 1});
+    folder.Create(std::string(room, 'x'), "");
+    folder.Write(std::string(room, 'x'), "A\r\n");
+    EXPECT_EQ(Get(std::wstring(room, L'x') + L".tvm"), "A\r\n");
+}
+} // namespace
