@@ -101,8 +101,11 @@ std::string Quoted(std::string_view text) {
 std::string LostTexts(const std::vector<std::string>& texts) {
     constexpr std::size_t kNamed = 5;
     std::string out;
-    for (std::size_t i = 0; i < texts.size() && i < kNamed; ++i)
-        out += (i ? ", " : "") + Quoted(texts[i]);
+    for (std::size_t i = 0; i < texts.size() && i < kNamed; ++i) {
+        if (i)
+            out += ", ";
+        out += Quoted(texts[i]);
+    }
     if (texts.size() > kNamed)
         out += Format(TWord::AndMore, {std::to_string(texts.size() - kNamed)});
     return out;
