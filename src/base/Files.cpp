@@ -41,6 +41,22 @@ base::UniqueHandle CreateTemporary(const std::wstring& path, DWORD attributes, s
     return {};
 }
 
+// On disk before it takes the old file's place, so a crash never leaves an
+// empty file where a whole one stood. The file is closed either way; one that
+// could not be filled is deleted.
+void FillTemporary(base::UniqueHandle& file, const std::wstring& path, const std::wstring& tempPath,
+                   std::string_view bytes) {
+    DWORD error = 0;
+    const bool written = files::WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    if (!written)
+        error = GetLastError();
+    if (!files::CloseChecked(file) && written)
+        error = GetLastError();
+    if (error != 0) {
+        DeleteFileW(tempPath.c_str());
+        throw EStreamError(Word(TWord::StreamWriteError), path, error);
+    }
+}
 } // namespace
 
 std::string ReadWholeFile(const std::wstring& path) {
@@ -101,17 +117,7 @@ void WriteFileAtomically(const std::wstring& path, std::string_view bytes, TIfMi
                 writing.Succeeded();
             return;
         }
-        // On disk before it takes the old file's place, so a crash never leaves
-        // an empty file where a whole one stood.
-        bool written = files::WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
-        if (!written)
-            error = GetLastError();
-        if (!files::CloseChecked(file) && written)
-            error = GetLastError();
-    }
-    if (error != 0) {
-        DeleteFileW(tempPath.c_str());
-        throw EStreamError(Word(TWord::StreamWriteError), path, error);
+        FillTemporary(file, path, tempPath, bytes);
     }
     // A program that holds the old file for a moment (without letting others
     // delete it) makes the replacement fail until it lets go. A file removed
@@ -140,25 +146,16 @@ void WriteFileAtomically(const std::wstring& path, std::string_view bytes, TIfMi
 
 void CreateFileWhole(const std::wstring& path, std::string_view bytes) {
     std::wstring tempPath;
-    DWORD error = 0;
     {
         base::UniqueHandle file = CreateTemporary(path, FILE_ATTRIBUTE_NORMAL, tempPath);
         if (!Opened(file))
             throw EFCreateError(path, GetLastError());
-        bool written = files::WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
-        if (!written)
-            error = GetLastError();
-        if (!files::CloseChecked(file) && written)
-            error = GetLastError();
-    }
-    if (error != 0) {
-        DeleteFileW(tempPath.c_str());
-        throw EStreamError(Word(TWord::StreamWriteError), path, error);
+        FillTemporary(file, path, tempPath, bytes);
     }
     // The rename without replacing is the one step that both checks and takes
     // the name, so a file another program makes meanwhile is never written over.
     if (!MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        error = GetLastError();
+        const DWORD error = GetLastError();
         DeleteFileW(tempPath.c_str());
         throw EFCreateError(path, error == ERROR_FILE_EXISTS ? ERROR_ALREADY_EXISTS : error);
     }
