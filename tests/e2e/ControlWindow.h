@@ -74,9 +74,14 @@ struct Running {
         return PickFromTrayMenu({VK_UP, VK_RETURN}, at);
     }
     // Opens the icon's menu at a point and presses these keys in it.
-    // Under load Wine sometimes cancels a menu when its X focus moves; a menu
-    // gone before the click is opened again.
+    // Wine cancels a menu when a focus change reaches the program from the
+    // display, and one may still be on its way from what came before (a
+    // window hidden at Start) or from the menu's own taking of the
+    // foreground: the display's events are taken before the menu opens and
+    // once it shows, and only a menu still up then takes the keys; one
+    // cancelled meanwhile is opened again.
     bool PickFromTrayMenu(std::initializer_list<WPARAM> keys, POINT at = {500, 300}) const {
+        Settle();
         for (int attempt = 0; attempt < 3; ++attempt) {
             MouseMoveTo(at.x, at.y);
             WaitFor([&] {
@@ -87,6 +92,9 @@ struct Running {
             Tray(WM_CONTEXTMENU, at);
             HWND menu = program.WaitExists(L"#32768", 5000);
             if (!menu || !WaitFor([&] { return Visible(menu); }, 5000))
+                continue;
+            Settle();
+            if (!IsWindow(menu) || !Visible(menu))
                 continue;
             const RECT r = WindowRect(menu);
             menuCorner = {r.left, r.top};
