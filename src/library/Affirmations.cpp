@@ -121,6 +121,10 @@ void TfmAffirmations::CreateControls() {
     lbAffirmations.SetModel(&library_.Entries());
     Label1.Create(*this, kLabel1);
     Label2.Create(*this, kLabel2);
+    // Each list is named by its caption, which a screen reader finds just
+    // before it in the window order.
+    ui::LabelFor(Label1, lbCategories);
+    ui::LabelFor(Label2, lbAffirmations);
     Arrange();
     UpdateButtons();
 }

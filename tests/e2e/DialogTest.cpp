@@ -160,6 +160,36 @@ TEST(DialogTest, CtrlTabTurnsThePagesAndTabFollowsTheEye) {
     EXPECT_EQ(run.program.WaitExit(), 0u);
 }
 
+// A screen reader names a field or a list by the label just before it in the
+// window order; a label's own place (under the other controls, where it is
+// made) would leave the field without a name.
+TEST(DialogTest, EveryFieldAndListFollowsItsLabel) {
+    SettingsKeyGuard key;
+    Sandbox box;
+    PutCategory(box, "a.tvm", "A\r\n");
+    Running run(box);
+    ASSERT_TRUE(run.main);
+    const std::pair<int, int> fields[] = {{idIntervalLabel, idInterval},
+                                          {idFlashLabel, idFlash},
+                                          {idAwayLabel, idAway},
+                                          {idOpacityLabel, idOpacity}};
+    for (const auto& [label, field] : fields) {
+        ASSERT_TRUE(Control(run.main, field)) << field;
+        EXPECT_EQ(GetWindow(Control(run.main, field), GW_HWNDPREV), Control(run.main, label))
+            << base::WideToAnsi(Caption(Control(run.main, label)));
+    }
+    const HWND list = run.OpenList();
+    ASSERT_TRUE(list);
+    for (const auto& [label, field] :
+         {std::pair{idCategoriesLabel, idCategories}, std::pair{idEntriesLabel, idEntries}})
+        EXPECT_EQ(GetWindow(Control(list, field), GW_HWNDPREV), Control(list, label))
+            << base::WideToAnsi(Caption(Control(list, label)));
+    Type({VK_ESCAPE});
+    ASSERT_TRUE(WaitFor([&] { return !Visible(list); }));
+    Click(run.Button(idExit));
+    EXPECT_EQ(run.program.WaitExit(), 0u);
+}
+
 // The icon, Win+Space and a second start while the list window is open bring
 // the list window forward, never the control window that waits under it.
 TEST(DialogTest, TheListWindowIsNeverBuried) {
