@@ -603,9 +603,12 @@ void TfmBanner::GateChanged(const TGateAnswer& answer) {
 
 std::uint32_t TfmBanner::IdleMs() {
     LASTINPUTINFO last{sizeof last, 0};
-    const DWORD now = GetTickCount();
     const bool known = GetLastInputInfo(&last) != FALSE;
-    // Both counts wrap together after 49 days, so their difference holds.
+    // The tick is read after the last input's: read before it, an input
+    // between the two would lie ahead of it, and the difference would wrap
+    // round to 49 days away. Both counts wrap together after 49 days, so
+    // their difference holds.
+    const DWORD now = GetTickCount();
     if (!TestBuild())
         return known ? now - last.dwTime : 0;
     // The test bed has no user at its keyboard: without an answer it has no
