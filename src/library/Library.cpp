@@ -555,6 +555,12 @@ TLibrary::TEditOutcome TLibrary::Edit(ICategoryStore& store, TEntryEdit edit) {
         edit.Text = ParserTextOf(typed, list.Encoding);
     }
     std::string text = EditedCategoryText(checked, list, edit);
+    // Code page 1250 is told only by its bytes not being UTF-8: bytes that
+    // are would have every text of the file read otherwise.
+    if (list.Encoding == TTextEncoding::Cp1250 && DetectEncoding(text) != TTextEncoding::Cp1250) {
+        AddLine(outcome.Told, Format(TWord::EntryReadAsUtf8, {Quoted(name)}));
+        return outcome;
+    }
     const unsigned write = ++writes_;
     try {
         store.Write(name, EncodeText(list.Encoding, text));

@@ -147,6 +147,34 @@ TEST(LibraryEditTest, ARefusedTextSaysWhyAndWritesNothing) {
     }
 }
 
+// Code page 1250 is told from the bytes only by their not being UTF-8: an
+// edit that leaves bytes that are would have the file's texts read otherwise.
+TEST(LibraryEditTest, AnEditThatWouldHaveACodePageFileReadAsUtf8IsRefused) {
+    const std::string mixed = "P\xF8\xEDli\x9A\r\n\xDA\x9E"
+                              "as.\r\n"; // "Příliš", "Úžas."
+    struct Case {
+        std::string before;
+        TKind kind;
+        int index;
+        std::string text;
+    } cases[] = {
+        {"A\r\n", TKind::Add, -1, "Úžas."},
+        {mixed, TKind::Change, 0, "Prilis"},
+        {mixed, TKind::Remove, 0, ""},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store = Store({{"k", ""}});
+        store.files["k"] = c.before;
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        const TLibrary::TEditOutcome outcome = Edited(library, store, c.kind, c.index, c.text);
+        EXPECT_EQ(outcome.Told, Format(TWord::EntryReadAsUtf8, {"„k“"})) << c.before;
+        EXPECT_EQ(store.files["k"], c.before);
+        EXPECT_TRUE(store.written.empty());
+    }
+}
+
 TEST(LibraryEditTest, TheFileAsItIsWhenWrittenKeepsWhatOthersAdded) {
     MemoryStore store = Store({{"k", "A\nB\n"}});
     TLibrary library;
