@@ -194,6 +194,35 @@ TEST(LibraryEditTest, TheFileAsItIsWhenWrittenKeepsWhatOthersAdded) {
     EXPECT_TRUE(store.written.empty());
 }
 
+// A tick made while the edit's write waits for a held file names the entry
+// as the list showed it then, before the edit moved the entries about.
+TEST(LibraryEditTest, ATickMadeWhileTheEditWaitsStaysWithItsEntry) {
+    struct Case {
+        const char* what;
+        TKind kind;
+        int index;
+        std::string text;
+        int ticked; // the item unticked during the write, as shown before the edit
+        std::string saved;
+    } cases[] = {
+        {"an equal text added before it", TKind::Add, 0, "A", 2, "A\r\n-A\r\nB\r\n-A\r\n"},
+        {"an equal text removed before it", TKind::Remove, 0, "", 2, "B\r\n-A\r\n"},
+        {"an equal text changed before it", TKind::Change, 0, "C", 2, "C\r\nB\r\n-A\r\n"},
+        {"the entry changed", TKind::Change, 2, "C", 2, "A\r\nB\r\n-C\r\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store = Store({{"k", "A\r\nB\r\nA\r\n"}});
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        store.duringWrite = [&] { library.Entries().SetChecked(c.ticked, false); };
+        const TLibrary::TEditOutcome outcome = Edited(library, store, c.kind, c.index, c.text);
+        EXPECT_EQ(outcome.Told, "") << c.what;
+        library.Save(store);
+        EXPECT_EQ(store.files["k"], c.saved) << c.what;
+    }
+}
+
 TEST(LibraryEditTest, AnEntryGoneMeanwhileIsToldOnceAndNothingIsWritten) {
     MemoryStore store = Store({{"k", "A\r\nB\r\nA\r\n"}});
     TLibrary library;
