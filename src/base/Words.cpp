@@ -115,6 +115,10 @@ constexpr TEntry kWords[] = {
     {TWord::EntryGoneMeanwhile,
      "Kategorii %s mezitím změnil jiný program a afirmace %s v ní už není; změna nebyla "
      "uložena."},
+    {TWord::EntryReadAsUtf8,
+     "Soubor kategorie %s je v kódování Windows-1250 a po této změně by se četl jako UTF-8, "
+     "takže by se jeho texty změnily; změna nebyla uložena. Uložte soubor v Poznámkovém bloku "
+     "v kódování „UTF-8 s BOM“ a zkuste to znovu."},
     {TWord::BannerOk, "OK"},
     {TWord::Check, "Zaškrtnout"},
     {TWord::Uncheck, "Zrušit zaškrtnutí"},

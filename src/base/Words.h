@@ -115,6 +115,7 @@ enum class TWord {
     CategoryAppeared,
     EntryGone,
     EntryGoneMeanwhile,
+    EntryReadAsUtf8,
     // The banner.
     BannerOk,
     // A check list's items as the accessibility tools name their action.

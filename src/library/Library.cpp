@@ -89,6 +89,33 @@ int IndexOf(const TEntryList& list, const std::pair<std::string, int>& key) {
     return -1;
 }
 
+// Ticks keyed by the entries before an edit, keyed by the same entries after
+// it: an entry the edit removed takes its tick along, and one not found is
+// left to be told by the save.
+std::map<std::pair<std::string, int>, bool>
+MovedByEdit(const std::map<std::pair<std::string, int>, bool>& ticks, const TEntryList& before,
+            const TEntryEdit& edit, const TEntryList& after) {
+    using TKind = TEntryEdit::TKind;
+    std::map<std::pair<std::string, int>, bool> moved;
+    for (const auto& [key, value] : ticks) {
+        int at = IndexOf(before, key);
+        if (at >= 0 && edit.Kind == TKind::Add) {
+            const int added =
+                edit.Index < 0 ? static_cast<int>(before.Entries.size()) : edit.Index + 1;
+            at += at >= added ? 1 : 0;
+        } else if (at >= 0 && edit.Kind == TKind::Remove && at >= edit.Index) {
+            if (at == edit.Index)
+                continue;
+            --at;
+        }
+        if (InRange(at, after.Entries.size()))
+            moved[KeyOf(after, static_cast<std::size_t>(at))] = value;
+        else
+            moved[key] = value;
+    }
+    return moved;
+}
+
 void AddLine(std::string& told, const std::string& line) {
     told += (told.empty() ? "" : "\n") + line;
 }
@@ -555,6 +582,12 @@ TLibrary::TEditOutcome TLibrary::Edit(ICategoryStore& store, TEntryEdit edit) {
         edit.Text = ParserTextOf(typed, list.Encoding);
     }
     std::string text = EditedCategoryText(checked, list, edit);
+    // Code page 1250 is told only by its bytes not being UTF-8: bytes that
+    // are would have every text of the file read otherwise.
+    if (list.Encoding == TTextEncoding::Cp1250 && DetectEncoding(text) != TTextEncoding::Cp1250) {
+        AddLine(outcome.Told, Format(TWord::EntryReadAsUtf8, {Quoted(name)}));
+        return outcome;
+    }
     const unsigned write = ++writes_;
     try {
         store.Write(name, EncodeText(list.Encoding, text));
@@ -573,8 +606,12 @@ TLibrary::TEditOutcome TLibrary::Edit(ICategoryStore& store, TEntryEdit edit) {
     TParsedCategory written = ParseCategory(std::move(text));
     written.List->Encoding = list.Encoding;
     written.List->NoteOnDisk(written.Checked);
-    if (const auto rest = pending_.find(name); rest != pending_.end())
+    if (const auto rest = pending_.find(name); rest != pending_.end()) {
+        // Ticked within the write's wait, on the entries as they stood
+        // before the edit.
+        rest->second.Entries = MovedByEdit(rest->second.Entries, list, edit, *written.List);
         Apply(rest->second, *written.List, written.Checked);
+    }
     const int count = static_cast<int>(written.List->Entries.size());
     held->List = written.List.get();
     held->Checked = written.Checked;

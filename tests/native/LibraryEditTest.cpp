@@ -147,6 +147,34 @@ TEST(LibraryEditTest, ARefusedTextSaysWhyAndWritesNothing) {
     }
 }
 
+// Code page 1250 is told from the bytes only by their not being UTF-8: an
+// edit that leaves bytes that are would have the file's texts read otherwise.
+TEST(LibraryEditTest, AnEditThatWouldHaveACodePageFileReadAsUtf8IsRefused) {
+    const std::string mixed = "P\xF8\xEDli\x9A\r\n\xDA\x9E"
+                              "as.\r\n"; // "Příliš", "Úžas."
+    struct Case {
+        std::string before;
+        TKind kind;
+        int index;
+        std::string text;
+    } cases[] = {
+        {"A\r\n", TKind::Add, -1, "Úžas."},
+        {mixed, TKind::Change, 0, "Prilis"},
+        {mixed, TKind::Remove, 0, ""},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store = Store({{"k", ""}});
+        store.files["k"] = c.before;
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        const TLibrary::TEditOutcome outcome = Edited(library, store, c.kind, c.index, c.text);
+        EXPECT_EQ(outcome.Told, Format(TWord::EntryReadAsUtf8, {"„k“"})) << c.before;
+        EXPECT_EQ(store.files["k"], c.before);
+        EXPECT_TRUE(store.written.empty());
+    }
+}
+
 TEST(LibraryEditTest, TheFileAsItIsWhenWrittenKeepsWhatOthersAdded) {
     MemoryStore store = Store({{"k", "A\nB\n"}});
     TLibrary library;
@@ -164,6 +192,35 @@ TEST(LibraryEditTest, TheFileAsItIsWhenWrittenKeepsWhatOthersAdded) {
     store.written.clear();
     library.Save(store);
     EXPECT_TRUE(store.written.empty());
+}
+
+// A tick made while the edit's write waits for a held file names the entry
+// as the list showed it then, before the edit moved the entries about.
+TEST(LibraryEditTest, ATickMadeWhileTheEditWaitsStaysWithItsEntry) {
+    struct Case {
+        const char* what;
+        TKind kind;
+        int index;
+        std::string text;
+        int ticked; // the item unticked during the write, as shown before the edit
+        std::string saved;
+    } cases[] = {
+        {"an equal text added before it", TKind::Add, 0, "A", 2, "A\r\n-A\r\nB\r\n-A\r\n"},
+        {"an equal text removed before it", TKind::Remove, 0, "", 2, "B\r\n-A\r\n"},
+        {"an equal text changed before it", TKind::Change, 0, "C", 2, "C\r\nB\r\n-A\r\n"},
+        {"the entry changed", TKind::Change, 2, "C", 2, "A\r\nB\r\n-C\r\n"},
+    };
+    for (const Case& c : cases) {
+        MemoryStore store = Store({{"k", "A\r\nB\r\nA\r\n"}});
+        TLibrary library;
+        library.Load(store);
+        library.ShowEntriesOf(0);
+        store.duringWrite = [&] { library.Entries().SetChecked(c.ticked, false); };
+        const TLibrary::TEditOutcome outcome = Edited(library, store, c.kind, c.index, c.text);
+        EXPECT_EQ(outcome.Told, "") << c.what;
+        library.Save(store);
+        EXPECT_EQ(store.files["k"], c.saved) << c.what;
+    }
 }
 
 TEST(LibraryEditTest, AnEntryGoneMeanwhileIsToldOnceAndNothingIsWritten) {
