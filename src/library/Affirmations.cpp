@@ -302,16 +302,21 @@ void TfmAffirmations::MenuCommand(WORD id) {
 void TfmAffirmations::AddEntry() {
     if (!keeper_ || !library_.CanEditEntries())
         return;
-    const int after = lbAffirmations.ItemIndex();
+    const TListKeeper::TEditTarget target =
+        keeper_->TargetOf(lbCategories.ItemIndex(), lbAffirmations.ItemIndex());
     const std::optional<std::string> text =
         ui::AskText(*ui::Application, Handle(),
                     {Word(TWord::NewEntryTitle), Word(TWord::EntryPrompt), "",
                      [this](const std::string& typed) { return keeper_->EntryRefusal(typed); }});
     if (!text)
         return;
-    ui::Application->AfterFileWaits([this, after, typed = *text] {
+    ui::Application->AfterFileWaits([this, target, typed = *text] {
+        // After an entry gone meanwhile, the text goes at the end.
+        if (!ShowTargetsCategory(target))
+            return;
         const int before = lbAffirmations.Count();
-        ShowEntryEdit(keeper_->AddEntry(after, typed), TChange::Inserted, -1, before);
+        ShowEntryEdit(keeper_->AddEntry(keeper_->EntryIndex(target), typed), TChange::Inserted, -1,
+                      before);
     });
 }
 
@@ -319,15 +324,19 @@ void TfmAffirmations::EditEntry() {
     const int index = lbAffirmations.ItemIndex();
     if (!keeper_ || !library_.CanEditEntries() || index < 0)
         return;
+    const TListKeeper::TEditTarget target = keeper_->TargetOf(lbCategories.ItemIndex(), index);
     const std::optional<std::string> text = ui::AskText(
         *ui::Application, Handle(),
         {Word(TWord::EditEntryTitle), Word(TWord::EntryPrompt), lbAffirmations.Text(index),
          [this](const std::string& typed) { return keeper_->EntryRefusal(typed); }});
     if (!text)
         return;
-    ui::Application->AfterFileWaits([this, index, typed = *text] {
+    ui::Application->AfterFileWaits([this, target, typed = *text] {
+        const int at = TargetEntry(target);
+        if (at < 0)
+            return;
         const int before = lbAffirmations.Count();
-        ShowEntryEdit(keeper_->ChangeEntry(index, typed), TChange::Changed, index, before);
+        ShowEntryEdit(keeper_->ChangeEntry(at, typed), TChange::Changed, at, before);
     });
 }
 
@@ -335,15 +344,41 @@ void TfmAffirmations::RemoveEntry() {
     const int index = lbAffirmations.ItemIndex();
     if (!keeper_ || !library_.CanEditEntries() || index < 0)
         return;
+    const TListKeeper::TEditTarget target = keeper_->TargetOf(lbCategories.ItemIndex(), index);
     const std::wstring question =
         base::Utf8ToWide(Format(TWord::AskRemoveEntry, {Quoted(lbAffirmations.Text(index))}));
     if (ui::Application->ShowMessageBox(question, base::Utf8ToWide(Word(TWord::ListTitle)),
                                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    ui::Application->AfterFileWaits([this, index] {
+    ui::Application->AfterFileWaits([this, target] {
+        const int at = TargetEntry(target);
+        if (at < 0)
+            return;
         const int before = lbAffirmations.Count();
-        ShowEntryEdit(keeper_->RemoveEntry(index), TChange::Removed, index, before);
+        ShowEntryEdit(keeper_->RemoveEntry(at), TChange::Removed, at, before);
     });
+}
+
+bool TfmAffirmations::ShowTargetsCategory(const TListKeeper::TEditTarget& target) {
+    const int category = keeper_->CategoryIndex(target);
+    if (category < 0) {
+        Tell(Format(TWord::EntryGone, {Quoted(target.category)}));
+        return false;
+    }
+    if (category != lbCategories.ItemIndex()) {
+        lbCategories.SetItemIndex(category);
+        ShowCategory();
+    }
+    return true;
+}
+
+int TfmAffirmations::TargetEntry(const TListKeeper::TEditTarget& target) {
+    if (!ShowTargetsCategory(target))
+        return -1;
+    const int at = keeper_->EntryIndex(target);
+    if (at < 0)
+        Tell(Format(TWord::EntryGoneMeanwhile, {Quoted(target.category), Quoted(target.entry)}));
+    return at;
 }
 
 void TfmAffirmations::ShowEntryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at,
@@ -388,9 +423,13 @@ void TfmAffirmations::RemoveCategory() {
     if (ui::Application->ShowMessageBox(question, base::Utf8ToWide(Word(TWord::ListTitle)),
                                         MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    ui::Application->AfterFileWaits([this, index] {
+    ui::Application->AfterFileWaits([this, target = keeper_->TargetOf(index, -1)] {
+        // One gone meanwhile is where the user wanted it.
+        const int at = keeper_->CategoryIndex(target);
+        if (at < 0)
+            return;
         const int before = lbCategories.Count();
-        ShowCategoryEdit(keeper_->RemoveCategory(index), TChange::Removed, index, before);
+        ShowCategoryEdit(keeper_->RemoveCategory(at), TChange::Removed, at, before);
     });
 }
 

@@ -75,6 +75,11 @@ private:
     void OpenFolder();
     // What an edit did shown in the lists, then told.
     enum class TChange { Inserted, Changed, Removed };
+    // The target's category shown again, where the user showed another
+    // meanwhile; false, told, when it is gone.
+    bool ShowTargetsCategory(const TListKeeper::TEditTarget& target);
+    // The target's entry as the list stands now; -1, told, when it is gone.
+    int TargetEntry(const TListKeeper::TEditTarget& target);
     void ShowEntryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at, int before);
     void ShowCategoryEdit(const TLibrary::TEditOutcome& outcome, TChange change, int at,
                           int before);

@@ -71,3 +71,31 @@ const TAffirmationList& TListKeeper::ActiveList() {
 std::string TListKeeper::TakeKeptErrors() {
     return NotToldYet(std::exchange(keptErrors_, std::string()));
 }
+
+TListKeeper::TEditTarget TListKeeper::TargetOf(int category, int entry) const {
+    TEditTarget target{library_.Categories().Text(category), {}, -1};
+    const ICheckList& entries = library_.Entries();
+    if (entry < 0 || entry >= entries.Count())
+        return target;
+    target.entry = entries.Text(entry);
+    target.occurrence = 0;
+    for (int i = 0; i < entry; ++i)
+        target.occurrence += entries.Text(i) == target.entry ? 1 : 0;
+    return target;
+}
+
+int TListKeeper::CategoryIndex(const TEditTarget& target) const {
+    const ICheckList& categories = library_.Categories();
+    for (int i = 0; i < categories.Count(); ++i)
+        if (categories.Text(i) == target.category)
+            return i;
+    return -1;
+}
+
+int TListKeeper::EntryIndex(const TEditTarget& target) const {
+    const ICheckList& entries = library_.Entries();
+    for (int i = 0, seen = 0; target.occurrence >= 0 && i < entries.Count(); ++i)
+        if (entries.Text(i) == target.entry && seen++ == target.occurrence)
+            return i;
+    return -1;
+}

@@ -77,6 +77,20 @@ public:
         return library_.RemoveCategory(store_, index);
     }
 
+    // What an edit is about, taken as the user asks. The edit runs once no
+    // file is waited for, and meanwhile the user may show another category or
+    // the list be read anew: an index would then name another entry.
+    struct TEditTarget {
+        std::string category;
+        std::string entry;   // as shown; "" for no entry
+        int occurrence = -1; // its place among the shown entries of its text
+    };
+    TEditTarget TargetOf(int category, int entry) const;
+    // Where the target stands now, -1 when it is gone: its category among the
+    // categories, its entry among the entries shown.
+    int CategoryIndex(const TEditTarget& target) const;
+    int EntryIndex(const TEditTarget& target) const;
+
     const TAffirmationList& ActiveList() override;
     std::string TakeKeptErrors() override;
     bool HasKeptErrors() const override { return !keptErrors_.empty(); }

@@ -131,4 +131,35 @@ TEST_F(ListKeeperTest, AnEditGoesToTheStoreTheKeeperHolds) {
     EXPECT_EQ(keeper.EntryRefusal("-x"), Word(TWord::EntryDash));
     EXPECT_EQ(view.reads, 1) << "the window shows the edits itself";
 }
+
+// An edit asked for runs once no file is waited for; meanwhile the user may
+// show another category, and the list may be read anew with lines another
+// program added. The edit still finds the entry it was asked about: by its
+// category, its text and its place among the entries of that text.
+TEST_F(ListKeeperTest, AnEditsTargetIsFoundAgainAfterTheListsMoved) {
+    store.files["a"] = "X\r\nY\r\nX\r\n";
+    keeper.ReadAtStart();
+    library.ShowEntriesOf(0);
+    const TListKeeper::TEditTarget second = keeper.TargetOf(0, 2);
+    const TListKeeper::TEditTarget none = keeper.TargetOf(0, -1);
+    library.ShowEntriesOf(1);
+    EXPECT_EQ(keeper.CategoryIndex(second), 0);
+    EXPECT_EQ(keeper.CategoryIndex(none), 0);
+    store.files["0"] = "-\r\n";
+    store.order.insert(store.order.begin(), "0");
+    store.files["a"] = "Z\r\nX\r\nY\r\nX\r\n";
+    keeper.Opening();
+    ASSERT_EQ(keeper.CategoryIndex(second), 1) << "a category before it came";
+    library.ShowEntriesOf(1);
+    EXPECT_EQ(keeper.EntryIndex(second), 3) << "the second X, past a line added before it";
+    EXPECT_EQ(keeper.EntryIndex(none), -1);
+    store.files["a"] = "X\r\n";
+    keeper.Opening();
+    library.ShowEntriesOf(1);
+    EXPECT_EQ(keeper.EntryIndex(second), -1) << "gone";
+    store.files.erase("a");
+    std::erase(store.order, "a");
+    keeper.Opening();
+    EXPECT_EQ(keeper.CategoryIndex(second), -1) << "its category gone";
+}
 } // namespace
