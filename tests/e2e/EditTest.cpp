@@ -4,6 +4,7 @@
 // wrote meanwhile kept.
 #include "ControlWindow.h"
 #include "Driver.h"
+#include "TestFolders.h"
 #include "base/TestHooks.h"
 
 #include <gtest/gtest.h>
@@ -20,17 +21,7 @@ std::string Get(const Sandbox& box, const std::wstring& name) {
 }
 
 std::set<std::wstring> Listing(const Sandbox& box) {
-    std::set<std::wstring> names;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW((box.Path(L"Afirmace") + L"\\*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE)
-        return names;
-    do
-        if (fd.cFileName[0] != L'.')
-            names.insert(fd.cFileName);
-    while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return names;
+    return FolderListing(box.Path(L"Afirmace"));
 }
 
 // The list window opened by the test build's door, once the program runs.
@@ -56,25 +47,6 @@ bool Answer(const Program& program, std::wstring_view text) {
     TypeText(text);
     Type({VK_RETURN});
     return true;
-}
-
-// Wine's bin is the desktop's trash of the Unix user: the program started
-// from here finds it in the sandbox, where what reaches it can be read.
-std::wstring TrashIn(const Sandbox& box) {
-    using UnixNameFn = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName)
-        return L"";
-    const std::wstring data = box.Path(L"data");
-    for (const wchar_t* part : {L"", L"\\Trash", L"\\Trash\\files", L"\\Trash\\info"})
-        CreateDirectoryW((data + part).c_str(), nullptr);
-    const char* unix = unixName(data.c_str());
-    if (!unix)
-        return L"";
-    SetEnvironmentVariableW(L"XDG_DATA_HOME", base::Utf8ToWide(unix).c_str());
-    HeapFree(GetProcessHeap(), 0, const_cast<char*>(unix));
-    return data + L"\\Trash\\files";
 }
 
 // "Jsem v klidu." added after the selected entry, changed and removed in a
@@ -156,7 +128,8 @@ TEST(EditTest, AddChangeAndRemoveByKeyboardKeepEachFilesOwnBytes) {
 TEST(EditTest, ACategoryWithCzechLettersIsMadeAndGoesToTheRecycleBin) {
     SettingsKeyGuard key;
     Sandbox box;
-    const std::wstring trash = TrashIn(box);
+    // The program started from here finds the bin in the sandbox.
+    const std::wstring trash = WineTrashIn(box.Path(L"data"));
     PutCategory(box, L"Ráno.tvm", "Jsem tady.\r\n");
     Program program(box.InstallProgram());
     const HWND window = OpenByDoor(program);

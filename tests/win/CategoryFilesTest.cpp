@@ -2,6 +2,7 @@
 // real file system. The folder is made beside the test program and removed.
 #include "library/CategoryFiles.h"
 #include "FileFaults.h"
+#include "TestFolders.h"
 #include "base/Files.h"
 #include "base/TestEvents.h"
 #include "base/Words.h"
@@ -38,19 +39,7 @@ protected:
     }
     std::wstring Path(const std::wstring& name) const { return folder_ + L"\\" + name; }
     // The names in the folder, whatever a save may have left beside the categories.
-    std::set<std::wstring> Listing() const {
-        std::set<std::wstring> names;
-        WIN32_FIND_DATAW fd;
-        HANDLE h = FindFirstFileW((folder_ + L"\\*").c_str(), &fd);
-        if (h == INVALID_HANDLE_VALUE)
-            return names;
-        do
-            if (fd.cFileName[0] != L'.')
-                names.insert(fd.cFileName);
-        while (FindNextFileW(h, &fd));
-        FindClose(h);
-        return names;
-    }
+    std::set<std::wstring> Listing() const { return FolderListing(folder_); }
     void Clean() const {
         for (const std::wstring& name : Listing()) {
             SetFileAttributesW(Path(name).c_str(), FILE_ATTRIBUTE_NORMAL);

@@ -2,6 +2,7 @@
 // leaves its folder for the bin, and what cannot be done is told with the
 // file's path and the system's reason.
 #include "base/ShellFiles.h"
+#include "TestFolders.h"
 #include "base/Words.h"
 
 #include <objbase.h>
@@ -76,29 +77,8 @@ struct ShellFilesTest : ::testing::Test {
     void TearDown() override { RemoveTree(folder); }
 };
 
-// Wine's bin is the desktop's trash of the Unix user (the XDG data folder),
-// and a file it cannot trash is deleted for good. Under Wine the case gives
-// the bin a folder of its own, where what reaches it can be seen; Windows has
-// no such name, and its bin is asked through the shell only.
-std::wstring WineTrashIn(const std::wstring& folder) {
-    using UnixNameFn = char*(CDECL*)(LPCWSTR);
-    const auto unixName = reinterpret_cast<UnixNameFn>(reinterpret_cast<void*>(
-        GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!unixName)
-        return L"";
-    const std::wstring data = folder + L"\\data";
-    for (const wchar_t* part : {L"", L"\\Trash", L"\\Trash\\files", L"\\Trash\\info"})
-        CreateDirectoryW((data + part).c_str(), nullptr);
-    const char* unix = unixName(data.c_str());
-    if (!unix)
-        return L"";
-    SetEnvironmentVariableW(L"XDG_DATA_HOME", base::Utf8ToWide(unix).c_str());
-    HeapFree(GetProcessHeap(), 0, const_cast<char*>(unix));
-    return data + L"\\Trash\\files";
-}
-
 TEST_F(ShellFilesTest, ARecycledFileLeavesItsFolderForTheBin) {
-    const std::wstring trash = WineTrashIn(folder);
+    const std::wstring trash = WineTrashIn(folder + L"\\data");
     const std::wstring path = folder + L"\\Ve\u010Der.tvm";
     Write(path, "Jsem v klidu.\r\n");
     base::MoveToRecycleBin(path, nullptr);
