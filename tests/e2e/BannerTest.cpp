@@ -71,12 +71,7 @@ public:
         program->WaitExit();
     }
     void Send(UINT command) const { SendMessageW(banner, command, 0, 0); }
-    std::size_t Count(const std::string& prefix) const {
-        std::size_t n = 0;
-        for (const std::string& e : box.Lifecycle())
-            n += e.rfind(prefix, 0) == 0;
-        return n;
-    }
+    std::size_t Count(const std::string& prefix) const { return box.Count(prefix); }
 
     SettingsKeyGuard key;
     Sandbox box;

@@ -109,11 +109,7 @@ struct Running {
         }
         return false;
     }
-    size_t Count(const std::string& prefix, const Sandbox& box) const {
-        const auto events = box.Lifecycle();
-        return static_cast<size_t>(std::count_if(
-            events.begin(), events.end(), [&](const auto& e) { return e.rfind(prefix, 0) == 0; }));
-    }
+    size_t Count(const std::string& prefix, const Sandbox& box) const { return box.Count(prefix); }
 
     Program program;
     HWND main = nullptr;

@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -122,6 +123,13 @@ std::vector<std::string> Sandbox::Lifecycle() const {
             events.push_back(line);
     }
     return events;
+}
+
+std::size_t Sandbox::Count(const std::string& prefix) const {
+    const std::vector<std::string> events = Lifecycle();
+    return static_cast<std::size_t>(
+        std::count_if(events.begin(), events.end(),
+                      [&](const std::string& e) { return e.rfind(prefix, 0) == 0; }));
 }
 
 std::string Sandbox::LastEvents(std::size_t count) const {

@@ -34,6 +34,8 @@ public:
     bool Exists(const std::wstring& name) const;
     // The test build's record of the program's life, one event per entry.
     std::vector<std::string> Lifecycle() const;
+    // How many of its events begin with the prefix.
+    std::size_t Count(const std::string& prefix) const;
     // Its last entries on lines of their own, for a failure's message.
     std::string LastEvents(std::size_t count = 12) const;
 

@@ -230,11 +230,7 @@ TEST(ResidentTest, TheSignInStartTakesUpAShowLeftOnAndLeavesAStoppedOneOff) {
     SettingsKeyGuard key;
     Sandbox box;
     PutCategory(box, "a.tvm", "A\r\n");
-    const auto count = [&](const std::string& prefix) {
-        const auto events = box.Lifecycle();
-        return std::count_if(events.begin(), events.end(),
-                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
-    };
+    const auto count = [&](const std::string& prefix) { return box.Count(prefix); };
     {
         Running run(box);
         ASSERT_TRUE(run.main);
@@ -283,11 +279,7 @@ TEST(ResidentTest, APauseOutlastsASignOutUntilTheScriptTakesItBack) {
     WriteSettingsValue(REG_SZ, Settings({{"Method", "1"}}));
     Sandbox box;
     PutCategory(box, "a.tvm", "A\r\n");
-    const auto count = [&](const std::string& prefix) {
-        const auto events = box.Lifecycle();
-        return std::count_if(events.begin(), events.end(),
-                             [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
-    };
+    const auto count = [&](const std::string& prefix) { return box.Count(prefix); };
     const std::wstring exe = box.Path(L"Tavimor.exe");
     const auto answer = [&](const wchar_t* arguments) {
         return Program(exe, SW_SHOWNORMAL, arguments).WaitExit();
